@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Fresh Debian 12 to every test run: packages, build, all test suites.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh" "$root/build"
+cd "$root/build"
+ctest --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,18 @@
+// The 640x480x256 VESA screen with 1024-byte lines seen through a 64 KB window.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t kLineBytes = 1024;
+inline constexpr uint32_t kScreenWidth = 640;
+inline constexpr uint32_t kScreenHeight = 480;
+
+extern uint8_t ModeInfo[256];
+struct FarPointer { uint16_t segment; uint16_t offset; };
+extern FarPointer WindowFunction;
+// Presence byte (AL of 4F03h), set-mode, mode-information, line-length status (AH).
+extern uint8_t VesaStatus[4];
+
+void InitVesa();
+void SetBank(uint8_t bank);
+void ClearScreen();
