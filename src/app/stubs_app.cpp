@@ -2,7 +2,6 @@
 #include "app/article_export.h"
 #include "app/article_reader.h"
 #include "app/menu_browser.h"
-#include "app/title_sequence.h"
 
 void RunMenuBrowser() {}
 void DrawMenuPage(uint8_t) {}
@@ -15,4 +14,3 @@ void RunArticleReader() {}
 void LoadArticle(uint8_t) {}
 void DrawArticlePage(uint8_t) {}
 void ExportArticle(uint8_t) {}
-void TitleSequence() {}

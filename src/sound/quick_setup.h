@@ -14,3 +14,7 @@ struct SoundConfigRecord {
 extern SoundConfigRecord SoundConfig;
 
 void QuickSetup();
+
+// The player's answer to its init: exactly AX = 00FFh, compared as a whole
+// word, is a refusal; any other value (FFFFh and FF00h included) accepts.
+bool PlayerRefusedInit(uint16_t ax);
