@@ -1,10 +1,6 @@
 // Empty stand-ins for the resource procedures that later work fills in.
 #include "resources/archive.h"
-#include "resources/pcx.h"
 
 uint32_t LoadBlock(const char*, uint8_t*, int32_t, uint32_t) { return 0; }
 void LoadModuleData(const char*, int32_t, int32_t) {}
 void FatalError() { for (;;) {} }
-void DecodePcxToScreen(uint16_t, uint16_t, uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint16_t,
-                       uint16_t, const uint8_t*, uint16_t, uint8_t, uint32_t) {}
-void DecodePcxLinear(const uint8_t*, uint32_t, uint8_t*, uint8_t) {}

@@ -1,0 +1,173 @@
+// The two decoders of the 256-colour PCX pictures (ZSoft run-length
+// encoding, 8 bits a pixel, one plane). The 128-byte header is skipped
+// unread: the callers know each picture's size from the tables.
+// Neither decoder looks at a byte past the part of the file it was given;
+// a file that ends early leaves drawn what was decoded before its end.
+#include "resources/pcx.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/frame_buffer.h"
+#include "display/palette.h"
+#include "machine/machine.h"
+
+namespace {
+
+inline constexpr uint32_t kHeaderBytes = 128;
+inline constexpr uint32_t kPaletteBytes = 768;
+inline constexpr uint8_t kRunCode = 0xC0;        // both top bits set: a run
+inline constexpr uint8_t kRunLengthMask = 0x3F;
+inline constexpr uint32_t kLinesPerBank = 64;
+inline constexpr uint8_t kLastBank = machine::kVideoMemoryBytes / machine::kWindowBytes - 1;
+inline constexpr uint32_t kLinearPixels = 64000;  // 320x200
+
+// The shared block of the screen decoder: one decode runs at a time. A run
+// may pass the end of a line into the rest of this buffer, where the excess
+// is dropped; the longest line the pictures use (962 bytes) plus a run of 63
+// still fits.
+uint8_t LineBuffer[kLineBytes];
+
+// One code of the encoded data: a run code (192..255) with its length in the
+// low six bits and the pixel value in the next byte, or a single pixel
+// (0..191). False when the data ends before the code is complete.
+bool TakeCode(const uint8_t* data, uint32_t available, uint32_t& read, unsigned& length, uint8_t& value) {
+    if (read >= available) return false;
+    const uint8_t code = data[read++];
+    if ((code & kRunCode) != kRunCode) {
+        length = 1;
+        value = code;
+        return true;
+    }
+    if (read >= available) return false;
+    length = code & kRunLengthMask;
+    value = data[read++];
+    return true;
+}
+
+// Palette components are 8-bit in the file and 6-bit in the DAC.
+uint8_t DacComponent(uint8_t fileComponent) { return fileComponent >> 2; }
+
+// Entries 0..count - 1 of the palette at the file's end go to colours
+// colourOffset and up; a count of 0 takes all 256. Entries that lie past
+// the bytes at hand keep their colours.
+void TakeEndPalette(const uint8_t* file, uint16_t fileSize, uint8_t colourOffset, uint8_t paletteCount,
+                    uint32_t available) {
+    const unsigned last = static_cast<uint8_t>(paletteCount - 1);
+    const int32_t paletteStart = int32_t{fileSize} - int32_t{kPaletteBytes};
+    for (unsigned i = 0; i <= last && colourOffset + i < 256; ++i) {
+        for (unsigned k = 0; k < 3; ++k) {
+            const int32_t at = paletteStart + int32_t(3 * i + k);
+            if (at >= 0 && uint32_t(at) < available)
+                PaletteBuffer[(colourOffset + i) * 3 + k] = DacComponent(file[at]);
+        }
+    }
+}
+
+// Fills the line buffer from position on; what would pass its end is dropped.
+void PutRun(uint32_t position, uint8_t value, unsigned length) {
+    if (position >= kLineBytes) return;
+    std::memset(LineBuffer + position, value, std::min<uint32_t>(length, kLineBytes - position));
+}
+
+// Draws the first count bytes of the line buffer from window offset
+// destination on. Every offset is a 16-bit sum inside the window, as the
+// segment arithmetic of the card's window keeps it.
+void DrawLine(uint8_t* window, uint16_t destination, uint32_t count, bool doubleAcross, bool doubleDown,
+              uint8_t colourOffset, uint8_t transparentColour) {
+    count = std::min(count, kLineBytes);
+    if (!doubleAcross && !doubleDown && destination + count <= machine::kWindowBytes) {
+        uint8_t* out = window + destination;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t v = LineBuffer[i];
+            if (v != transparentColour) out[i] = static_cast<uint8_t>(v + colourOffset);
+        }
+        return;
+    }
+    const uint16_t advance = doubleAcross ? 2 : 1;
+    for (uint32_t i = 0; i < count; ++i, destination = static_cast<uint16_t>(destination + advance)) {
+        const uint8_t v = LineBuffer[i];
+        if (v == transparentColour) continue;
+        const uint8_t c = static_cast<uint8_t>(v + colourOffset);
+        window[destination] = c;
+        if (doubleAcross) window[static_cast<uint16_t>(destination + 1)] = c;
+        if (doubleDown) {
+            // The same columns of the screen line below.
+            const uint16_t below = static_cast<uint16_t>(destination + kLineBytes);
+            window[below] = c;
+            if (doubleAcross) window[static_cast<uint16_t>(below + 1)] = c;
+        }
+    }
+}
+
+}  // namespace
+
+void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, uint8_t colourOffset,
+                       uint8_t transparentColour, uint16_t x, uint16_t y, uint16_t width, uint16_t lines,
+                       uint16_t bytesPerLine, const uint8_t* buffer, uint16_t fileSize, uint8_t paletteCount,
+                       uint32_t available) {
+    TakeEndPalette(buffer, fileSize, colourOffset, paletteCount, available);
+
+    const bool doubleAcross = horizontalDoubling == 1;
+    const bool doubleDown = verticalDoubling == 1;
+    // The line step is 1024 shifted by the vertical doubling value, a 16-bit
+    // quantity: 1024 or 2048 for the values in use.
+    const uint16_t lineStep = verticalDoubling < 16 ? static_cast<uint16_t>(kLineBytes << verticalDoubling) : 0;
+
+    uint8_t bank = static_cast<uint8_t>(y / kLinesPerBank);
+    SetBank(bank);
+    uint8_t* window = machine::VideoWindow();
+    uint16_t lineAddress = static_cast<uint16_t>((y % kLinesPerBank) * kLineBytes);
+    uint32_t read = kHeaderBytes;
+
+    for (uint16_t line = 0; line < lines; ++line) {
+        // The position is a 16-bit count compared signed with the line's
+        // length; a run that passes the end finishes the line.
+        uint16_t position = 0;
+        bool complete = true;
+        while (static_cast<int16_t>(position) < static_cast<int16_t>(bytesPerLine)) {
+            unsigned length;
+            uint8_t value;
+            if (!TakeCode(buffer, available, read, length, value)) {
+                complete = false;
+                break;
+            }
+            PutRun(position, value, length);
+            position = static_cast<uint16_t>(position + length);
+        }
+        // A line cut short by the file's end is drawn as far as it got.
+        const uint32_t drawn = complete ? width : std::min<uint32_t>(width, position);
+        DrawLine(window, static_cast<uint16_t>(lineAddress + x), drawn, doubleAcross, doubleDown, colourOffset,
+                 transparentColour);
+        if (!complete) return;
+
+        const uint32_t next = uint32_t{lineAddress} + lineStep;
+        if (next > 0xFFFF) {
+            // Past the last bank there is no video memory left to draw in.
+            if (bank == kLastBank) return;
+            SetBank(++bank);
+            window = machine::VideoWindow();
+        }
+        lineAddress = static_cast<uint16_t>(next);
+    }
+}
+
+void DecodePcxLinear(const uint8_t* source, uint32_t available, uint8_t* destination, uint8_t withPalette) {
+    // One stream of 64000 pixels, no lines. The last run may end up to 62
+    // bytes past the image: still inside the 64 KB destination.
+    uint32_t read = kHeaderBytes;
+    uint32_t output = 0;
+    while (output < kLinearPixels) {
+        unsigned length;
+        uint8_t value;
+        // Without the whole image the palette's place is unknown: none is taken.
+        if (!TakeCode(source, available, read, length, value)) return;
+        std::memset(destination + output, value, length);
+        output += length;
+    }
+    if (withPalette == 0) return;
+    // One separator byte after the image data, then the 768 components.
+    const uint32_t paletteStart = read + 1;
+    for (uint32_t i = 0; i < kPaletteBytes && paletteStart + i < available; ++i)
+        PaletteBuffer[i] = DacComponent(source[paletteStart + i]);
+}
