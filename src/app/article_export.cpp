@@ -11,17 +11,14 @@
 #include "resources/page_format.h"
 
 namespace {
-
-constexpr size_t kNameBytes = 14;
 constexpr uint8_t kHalfSign = 0xAB;  // "½" in code page 437
+}  // namespace
 
 // The issue's names are DOS names in code page 437, plain ASCII but for the
 // byte ABh that two of them end their base name with; it becomes "½" in
 // UTF-8 (C2h BDh) so that the file shows under the name the issue meant.
-// Room for every byte doubled and the terminator.
-void ExportFileName(uint8_t article, char (&name)[2 * kNameBytes + 1]) {
-    const uint8_t* record = ExportNameRecord(article);
-    const size_t length = record[0] < kNameBytes ? record[0] : kNameBytes;
+void ExportFileName(const uint8_t record[15], char (&name)[kExportFileNameBytes]) {
+    const size_t length = record[0] < kExportNameBytes ? record[0] : kExportNameBytes;
     size_t n = 0;
     for (size_t i = 0; i < length; ++i) {
         const uint8_t b = record[1 + i];
@@ -34,6 +31,8 @@ void ExportFileName(uint8_t article, char (&name)[2 * kNameBytes + 1]) {
     }
     name[n] = '\0';
 }
+
+namespace {
 
 // A name is one file in the current directory: no directory part, and not
 // the directory itself or its parent.
@@ -58,8 +57,8 @@ size_t KeptLength(const uint8_t* characters) {
 // stream is unbuffered so that every write reaches the file at once and the
 // count of bytes written is what the file holds.
 void ExportArticle(uint8_t article) {
-    char name[2 * kNameBytes + 1];
-    ExportFileName(article, name);
+    char name[kExportFileNameBytes];
+    ExportFileName(ExportNameRecord(article), name);
     uint32_t written = 0;
     std::FILE* file = NameStaysHere(name) ? std::fopen(name, "wb") : nullptr;
     if (file != nullptr) {
