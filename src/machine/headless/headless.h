@@ -23,6 +23,14 @@ struct Options {
     bool console_is_terminal = false;  // clear the screen as ESC [ 2 J ESC [ H
 };
 
+// zindo-replay's command line (argv[0] is the program): fills the options
+// and reads the script file into script. False, with the reason in error,
+// on a usage error: an unknown flag, a bad or missing value, a script that
+// cannot be read.
+bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::string& script,
+                      std::string& error);
+std::string_view Usage();  // the synopsis, ending in a line end
+
 // A fresh machine: clock 0, video memory, DAC and key buffer zero, text
 // mode, BIOS keyboard handler, no script. Call before each test.
 void Configure(const Options& options);

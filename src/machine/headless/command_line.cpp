@@ -1,0 +1,88 @@
+// zindo-replay's flags.
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "machine/headless/headless_state.h"
+
+namespace machine::headless {
+
+std::string_view Usage() {
+    return "usage: zindo-replay [--script FILE] [--trace FILE] [--trace-banks] [--audio FILE.wav]\n"
+           "                    [--limit MS] [--no-mouse] [--vesa presence|mode|info|linelen]\n"
+           "                    [--player refuse]\n";
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::string& script,
+                      std::string& error) {
+    script.clear();
+    std::string script_path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        const bool takes_value = flag == "--script" || flag == "--trace" || flag == "--audio" ||
+                                 flag == "--limit" || flag == "--vesa" || flag == "--player";
+        std::string_view value;
+        if (takes_value) {
+            if (i + 1 >= argc) {
+                error = std::string(flag) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (flag == "--script") {
+            script_path = value;
+        } else if (flag == "--trace") {
+            options.trace_path = value;
+        } else if (flag == "--trace-banks") {
+            options.trace_banks = true;
+        } else if (flag == "--audio") {
+            options.audio_path = value;
+        } else if (flag == "--limit") {
+            uint64_t ms = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+                ms > UINT64_MAX / 1000) {
+                error = "--limit needs a number of milliseconds, not '" + std::string(value) + "'";
+                return false;
+            }
+            options.limit_ms = ms;
+        } else if (flag == "--no-mouse") {
+            options.mouse = false;
+        } else if (flag == "--vesa") {
+            if (value == "presence") {
+                options.vesa = VesaFault::kPresence;
+            } else if (value == "mode") {
+                options.vesa = VesaFault::kMode;
+            } else if (value == "info") {
+                options.vesa = VesaFault::kInfo;
+            } else if (value == "linelen") {
+                options.vesa = VesaFault::kLineLength;
+            } else {
+                error = "--vesa takes presence, mode, info or linelen, not '" + std::string(value) + "'";
+                return false;
+            }
+        } else if (flag == "--player") {
+            if (value != "refuse") {
+                error = "--player takes refuse, not '" + std::string(value) + "'";
+                return false;
+            }
+            options.player_refuses = true;
+        } else {
+            error = "unknown argument '" + std::string(flag) + "'";
+            return false;
+        }
+    }
+    if (!script_path.empty()) {
+        std::ifstream in(script_path, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            error = "cannot read the script " + script_path;
+            return false;
+        }
+        script = text.str();
+    }
+    return true;
+}
+
+}  // namespace machine::headless

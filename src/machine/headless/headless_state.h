@@ -1,0 +1,74 @@
+// What the parts of the headless machine tell each other. Each part keeps
+// its own state in its own file; this header is not seen outside headless/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "machine/headless/headless.h"
+
+namespace machine::headless {
+
+const Options& CurrentOptions();
+
+// ---- clock and event queue (clock.cpp) ----
+struct Event {
+    enum class Kind { kKey, kType, kMouse, kShot, kClose } kind = Kind::kKey;
+    uint64_t time_us = 0;
+    uint8_t code = 0;        // key: make code
+    bool extended = false;   // key: E0h prefix first
+    bool down = false;       // key
+    std::string text;        // type: the characters; shot: the file
+    uint16_t x = 0, y = 0;   // mouse
+    bool left = false, right = false;
+    int line = 0;            // the script line, for messages
+};
+void ResetClock();
+void QueueEvent(Event event);
+// Moves the clock to the time, delivering every event due on the way; ends
+// the run when the time passes the limit.
+void AdvanceTo(uint64_t time_us);
+void AdvanceBy(uint64_t us);
+bool NextEventTime(uint64_t& time_us);
+// Ends the run as the time limit does.
+[[noreturn]] void EndRunTimeLimit();
+// Ends the run with the exit code: flush everything, then the hook or the process end.
+[[noreturn]] void EndRun(int code);
+
+// ---- video (video.cpp) ----
+void ResetVideo();
+void QueueShot(const std::string& path, int line);
+void ReportPendingShots();  // at the end of the run: shots that never got their frame
+void SetTextMode();         // mode 3 by whichever path
+
+// ---- keyboard (keyboard.cpp) ----
+void ResetKeyboard();
+void DeliverKeyByte(uint8_t byte);
+void BufferConsoleCharacter(uint8_t character);
+bool ConsoleBufferEmpty();
+uint8_t ConsoleBufferTake();
+bool RestoreBiosKeyboard();  // true when the program's handler was removed
+
+// ---- mouse (mouse.cpp) ----
+void ResetMouse();
+void SetMouseState(uint16_t x, uint16_t y, bool left, bool right);
+
+// ---- console (console.cpp) ----
+void ResetConsole();
+
+// ---- trace (trace.cpp) ----
+void OpenTrace(const std::string& path);  // "" = lines in memory only
+void TraceLine(std::string_view event);
+void FlushTrace();
+
+// ---- audio recording (audio.cpp) ----
+void OpenRecording(const std::string& path);  // "" = none
+void RecordTo(uint64_t time_us);
+void StopAudio();
+void FinishRecording();
+
+// Reports a problem of the replay itself (not the program's output) on stderr.
+void ReplayMessage(const std::string& text);
+
+}  // namespace machine::headless

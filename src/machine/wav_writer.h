@@ -1,0 +1,31 @@
+// A RIFF/WAVE file of 16-bit PCM, written as samples arrive; the sizes in
+// its header are filled in when it is closed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace machine {
+
+struct WavFile {
+    FILE* file = nullptr;
+    int rate_hz = 0;
+    int channels = 0;
+    uint64_t frames = 0;  // frames written so far
+};
+
+// Creates the file with a provisional header. False when it cannot be created.
+bool WavOpen(WavFile& wav, const std::string& path);
+
+// The format is fixed once, before the first frames are appended.
+void WavSetFormat(WavFile& wav, int rate_hz, int channels);
+
+// Appends interleaved frames (channels samples each).
+void WavAppend(WavFile& wav, const int16_t* samples, size_t frames);
+
+// Writes the final header and closes the file. False on a write error.
+bool WavClose(WavFile& wav);
+
+}  // namespace machine
