@@ -68,7 +68,7 @@ protected:
             x = x * 1103515245u + 12345u;
             ModuleArena()[i] = uint8_t(x >> 24);
         }
-        std::memcpy(ModuleArena(), module.data(), module.size());
+        if (!module.empty()) std::memcpy(ModuleArena(), module.data(), module.size());
     }
 
     static std::vector<int16_t> Render(size_t frames) {
