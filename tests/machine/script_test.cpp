@@ -101,3 +101,26 @@ TEST(CommandLine, AMalformedScriptIsAUsageError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Replay, TheLimitStopsTheRunWithCodeThree) {
+    testsupport::TempDir dir;
+    // The quick setup waits for a key that only comes after the limit.
+    const auto run = testsupport::RunReplay(dir, "100 type 5\n", {"--limit", "50"});
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_EQ(run.err, "replay: time limit reached\n");
+    for (const std::string& line : run.trace) {
+        EXPECT_LE(testsupport::TimeOf(line), 50000u) << line;
+        EXPECT_EQ(testsupport::EventOf(line).rfind("exit", 0), std::string::npos) << line;
+    }
+}
+
+TEST(Replay, WaitingForAKeyAfterTheLastEventEndsAsTheLimitDoes) {
+    testsupport::TempDir dir;
+    const auto run = testsupport::RunReplay(dir, "");
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_EQ(run.err, "replay: time limit reached\n");
+}
+
+}  // namespace

@@ -49,7 +49,10 @@ uint32_t RetraceCount();             // frames shown since start
 uint16_t SelectedBank();
 bool KeyboardHandlerInstalled();     // the vector is not the BIOS handler
 
-// The frame shown at the latest retrace, as 8-bit RGB (320x200 or 640x480).
+// The frame shown at the latest retrace, as 8-bit RGB (320x200 or 640x480;
+// 0x0 when it was shown in text mode). Its DAC is the one of that retrace;
+// its pixels are converted when first asked for after it, so ask before the
+// program draws again. Shots and the observer get the pixels of the instant.
 struct Frame {
     int width = 0;
     int height = 0;
@@ -75,6 +78,8 @@ void SetExitHook(ExitHook hook);
 const std::string& ConsoleOutput();
 
 // Queues input directly, as a script event at the current time would.
+// Delivered at the next wait. PressKey sends the byte, or byte | 80h when
+// down is false; E0h prefixes are sent by the caller.
 void PressKey(uint8_t scan_code, bool down);   // a set-1 byte, E0h prefixes sent by the caller
 void TypeText(std::string_view text);
 void MoveMouse(uint16_t x, uint16_t y, bool left, bool right);
