@@ -9,8 +9,6 @@
 #include "machine/machine.h"
 #include "sound/player_interface.h"
 
-SoundConfigRecord SoundConfig{};
-
 namespace {
 
 // The two bits of the device word the dialog itself looks at; the rest
