@@ -4,9 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/exit_codes.h"
@@ -14,19 +12,12 @@
 #include "machine/machine.h"
 #include "sound/player_interface.h"
 #include "sound/quick_setup.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace headless = machine::headless;
-
-// A folder of the test's own, so that suites running side by side never
-// share a player file.
-fs::path ScratchFolder(const std::string& prefix) {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) if (c == '/') c = '_';
-    return fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" + name);
-}
 
 struct ExitCalled {
     int code;
@@ -105,20 +96,16 @@ protected:
     void SetUp() override {
         StartMachine(headless::Options{});
         home_ = fs::current_path();
-        dir_ = ScratchFolder("zindo-setup");
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         // Any 16384 bytes will do: the machine's own player stands in for
         // the code, which is only ever read into its block.
-        std::ofstream(kPlayerFileName, std::ios::binary) << std::string(kPlayerCodeBytes, '\x90');
+        dir_.WriteFile(kPlayerFileName, std::string(kPlayerCodeBytes, '\x90'));
+        fs::current_path(dir_.path());
     }
 
     void TearDown() override {
         if (ModuleArena() != nullptr) PlayerRelease();
         headless::SetExitHook(nullptr);
         fs::current_path(home_);
-        fs::remove_all(dir_);
     }
 
     void StartMachine(const headless::Options& options) {
@@ -142,8 +129,8 @@ protected:
         return -1;
     }
 
+    testsupport::TempDir dir_;
     fs::path home_;
-    fs::path dir_;
 };
 
 struct SetupPath {
@@ -164,6 +151,8 @@ const SetupPath kPaths[] = {
     {"ProStereo16kIrq3", "3228", 0xC201, 3, 5, 0x280, "PLAYER C201 0305 0000 0280", 31},
     {"Gravis", "42", 0x8101, 0, 17, 0x220, "PLAYER 8101 0011 0000 0220", 12},
 };
+
+void PrintTo(const SetupPath& p, std::ostream* os) { *os << p.name; }
 
 class SetupPathTest : public QuickSetupTest, public ::testing::WithParamInterface<SetupPath> {};
 
@@ -229,6 +218,8 @@ struct IgnoredKeys {
     std::string keys;
     const char* clean;
 };
+
+void PrintTo(const IgnoredKeys& k, std::ostream* os) { *os << k.name; }
 
 class IgnoredKeysTest : public QuickSetupTest, public ::testing::WithParamInterface<IgnoredKeys> {};
 

@@ -1,29 +1,31 @@
-// The title of the sample issue as zindo-replay runs it: shots of the
-// 320x200 screen and the order of its events in the trace.
+// The title as zindo-replay runs it, over the archive built in
+// title_archive.cpp: shots of the 320x200 screen and the order of its
+// events in the trace.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/png_read.h"
 #include "support/replay_run.h"
 #include "support/temp_dir.h"
+#include "title_archive.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using testsupport::EventOf;
 using testsupport::ReplayRun;
 using testsupport::RgbImage;
 using testsupport::TempDir;
 using testsupport::TimeOf;
 
-bool SampleIssueIn(const TempDir& dir) {
-    for (const char* name : {"zelkofru.n", "frunzelk.o"}) {
-        const fs::path file = fs::path(ZINDO_BIN_DIR) / name;
-        if (!fs::exists(file)) return false;
-        fs::create_symlink(file, dir.path() / name);
+// A shot's pixel of colour index c of the picture's palette.
+bool ShowsPicturePixel(const RgbImage& image, int x, int y) {
+    static const std::vector<uint8_t> palette = titletest::PicturePalette();
+    const uint8_t index = titletest::PicturePixel(x, y);
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t c = palette[index * 3 + k];
+        if (image.At(x, y)[k] != ((c << 2) | (c >> 4))) return false;
     }
     return true;
 }
@@ -56,7 +58,8 @@ bool WindowRowsUniform(const RgbImage& image, int first, int last) {
 class TitleReplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!SampleIssueIn(dir_)) GTEST_SKIP() << "no sample issue in " << ZINDO_BIN_DIR;
+        dir_.WriteFile("zelkofru.n", titletest::TitleArchive());
+        dir_.WriteFile("frunzelk.o", std::string(16384, '\x90'));
         // Sound Blaster, 44 KHz, IRQ 7, port 220h; then the title until a
         // key at 3 s. The title's mode is set at time 0: a retrace every
         // 14286 us; the first frame with the whole palette at 486 ms, the wipe
@@ -75,12 +78,16 @@ protected:
 };
 
 TEST_F(TitleReplay, PictureOutsideTheWindowStaysWhileThePageIsShown) {
+    EXPECT_EQ(run_.exit_code, 3) << run_.err;  // the menu runs on until the limit
     RgbImage whole, page, later;
     ASSERT_TRUE(testsupport::ReadPng(dir_.Path("whole.png"), whole)) << run_.err;
     ASSERT_TRUE(testsupport::ReadPng(dir_.Path("page.png"), page));
     ASSERT_TRUE(testsupport::ReadPng(dir_.Path("later.png"), later));
     ASSERT_EQ(whole.width, 320);
     ASSERT_EQ(whole.height, 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) ASSERT_TRUE(ShowsPicturePixel(whole, x, y)) << x << "," << y;
+    }
     EXPECT_TRUE(SameColumns(whole, page, 0, 199));
     EXPECT_TRUE(SameColumns(whole, later, 0, 199));
     EXPECT_TRUE(SameColumns(page, later, 0, 319));  // page 0 stays whole

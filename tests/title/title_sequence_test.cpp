@@ -1,13 +1,10 @@
-// The title sequence on the headless machine, over an archive built here:
-// a picture with no pixel of colour 0 and a font with no pixel of colour 0,
-// so that every wiped row and every drawn glyph can be told apart.
+// The title sequence on the headless machine, over the archive built in
+// title_archive.cpp, watched frame by frame.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,14 +16,16 @@
 #include "resources/archive.h"
 #include "resources/issue_tables.h"
 #include "sound/quick_setup.h"
+#include "support/headless_run.h"
+#include "support/temp_dir.h"
+#include "title_archive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace headless = machine::headless;
+using namespace titletest;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
 constexpr int kWindowLeft = 200;
 constexpr int kWindowWidth = 120;
 constexpr uint64_t kRetraceUs = 14286;
@@ -38,41 +37,6 @@ constexpr uint32_t kFadeRetraces = 33;
 constexpr uint32_t kFirstWipe = kFadeRetraces + 2;
 constexpr uint32_t kFirstPageShown = kFadeRetraces + 102;
 constexpr uint32_t kPageRetraces = 381;
-
-uint8_t PicturePixel(int x, int y) { return static_cast<uint8_t>(1 + (y + x / 32) % 190); }
-uint8_t FontPixel(int code, int k) { return static_cast<uint8_t>(1 + (code * 7 + k) % 255); }
-uint8_t PaletteByte(int i) { return static_cast<uint8_t>((i * 37) & 0xFF); }
-
-// A 320x200 PCX file of runs of 32 pixels, cut to the title picture's size
-// in the archive. Its palette follows the image data and a separator.
-std::vector<uint8_t> TitlePicture() {
-    std::vector<uint8_t> file(128, 0);
-    file[0] = 10;
-    file[1] = 5;
-    file[2] = 1;
-    file[3] = 8;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; x += 32) {
-            file.push_back(0xC0 | 32);
-            file.push_back(PicturePixel(x, y));
-        }
-    }
-    file.push_back(0x0C);
-    for (int i = 0; i < 768; ++i) file.push_back(PaletteByte(i));
-    file.resize(kTitlePictureBytes, 0);
-    return file;
-}
-
-void WriteArchive() {
-    std::vector<uint8_t> archive(kArchiveBytes, 0);
-    for (int code = 0; code < 256; ++code) {
-        for (int k = 0; k < 128; ++k) archive[kFontPosition + code * 128 + k] = FontPixel(code, k);
-    }
-    const std::vector<uint8_t> picture = TitlePicture();
-    std::copy(picture.begin(), picture.end(), archive.begin() + kTitlePicturePosition);
-    std::ofstream(kArchiveName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
-}
 
 using Window = std::array<uint8_t, kWindowWidth * kHeight>;
 
@@ -134,27 +98,16 @@ void Observe(uint32_t retrace, const headless::Frame& frame) {
     shown.push_back(std::move(s));
 }
 
-struct ExitCalled {
-    int code;
-};
-void ThrowOnExit(int code) { throw ExitCalled{code}; }
-
 class TitleSequenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name) if (c == '/') c = '_';
         home_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("zindo-title-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-        WriteArchive();
+        dir_.WriteFile(kArchiveName, TitleArchive());
+        fs::current_path(dir_.path());
 
         headless::Options options;
         options.limit_ms = 120000;
-        headless::Configure(options);
-        headless::SetExitHook(ThrowOnExit);
+        testsupport::FreshMachine(options);
         SoundConfig = {};
         SoundConfig.device = kNoSound;  // the title runs the same without music
         LoadFont();
@@ -176,7 +129,6 @@ protected:
         headless::SetExitHook(nullptr);
         FreeBuffers();
         fs::current_path(home_);
-        fs::remove_all(dir_);
     }
 
     // A key typed in the middle of the given retrace interval (counted from
@@ -188,11 +140,8 @@ protected:
     }
 
     void Run() {
-        try {
-            TitleSequence();
-        } catch (const ExitCalled& exit) {
-            FAIL() << "the title ended the program with code " << exit.code;
-        }
+        const int code = testsupport::RunUntilExit(TitleSequence);
+        ASSERT_EQ(code, -1) << "the title ended the program";
     }
 
     // Retraces of the pass loop: those between the fade-in and the fade-out.
@@ -200,16 +149,10 @@ protected:
 
     const Shown& At(uint32_t retrace) const { return shown.at(retrace - 1); }
 
+    testsupport::TempDir dir_;
     fs::path home_;
-    fs::path dir_;
     uint64_t startUs_ = 0;
 };
-
-std::vector<uint8_t> PicturePalette() {
-    std::vector<uint8_t> dac(768);
-    for (int i = 0; i < 768; ++i) dac[i] = PaletteByte(i) >> 2;
-    return dac;
-}
 
 TEST_F(TitleSequenceTest, OpensInMode13hWithABlackPaletteAndTheTitlePicture) {
     headless::TypeText("q");
@@ -239,23 +182,30 @@ TEST_F(TitleSequenceTest, KeyBeforeTheFirstPassStillShowsTheFirstWipeAndPage) {
     EXPECT_FALSE(machine::ConsoleKeyWaiting());  // the key was read and dropped
 }
 
+// Each fade pass uploads right after its retrace, so a frame shows the
+// state uploaded one retrace earlier.
 TEST_F(TitleSequenceTest, FadesInAndOutOverThirtyThreeStates) {
     headless::TypeText("q");
     Run();
     ASSERT_EQ(shown.size(), 2 * kFadeRetraces + 101);
     const std::vector<uint8_t> palette = PicturePalette();
-    // The fade-in starts black but for its last colour, which it leaves at
-    // its value, and shows the whole palette at its last state.
-    std::vector<uint8_t> black(768, 0);
-    std::copy(palette.end() - 3, palette.end(), black.end() - 3);
+    const std::vector<uint8_t> black(768, 0);
     EXPECT_EQ(At(1).dac, black);
-    EXPECT_NE(At(kFadeRetraces - 1).dac, palette);
-    EXPECT_EQ(At(kFadeRetraces).dac, palette);
+    // The fade-in leaves its last colour at its value from the first state.
+    std::vector<uint8_t> first = black;
+    std::copy(palette.end() - 3, palette.end(), first.end() - 3);
+    EXPECT_EQ(At(2).dac, first);
+    EXPECT_NE(At(kFadeRetraces).dac, palette);
+    EXPECT_EQ(At(kFadeRetraces + 1).dac, palette);
+    // The fade-out's first state is still the whole palette, its 33rd black.
     const uint32_t fadeOut = static_cast<uint32_t>(shown.size()) - kFadeRetraces + 1;
-    EXPECT_EQ(At(fadeOut).dac, palette);
-    EXPECT_NE(At(fadeOut + 1).dac, palette);
-    EXPECT_EQ(At(fadeOut + kFadeRetraces - 1).dac, std::vector<uint8_t>(768, 0));
-    EXPECT_EQ(std::vector<uint8_t>(headless::Dac(), headless::Dac() + 768), std::vector<uint8_t>(768, 0));
+    EXPECT_EQ(At(fadeOut + 1).dac, palette);
+    EXPECT_NE(At(fadeOut + 2).dac, palette);
+    EXPECT_NE(At(fadeOut + kFadeRetraces - 1).dac, black);
+    EXPECT_EQ(std::vector<uint8_t>(headless::Dac(), headless::Dac() + 768), black);
+    size_t uploads = 0;
+    for (const std::string& line : headless::TraceLines()) uploads += line.find(" upload 0 256") != std::string::npos;
+    EXPECT_EQ(uploads, 2u * kFadeRetraces);
 }
 
 TEST_F(TitleSequenceTest, WipesEvenRowsDownAndOddRowsUpOnePairPerRetrace) {
@@ -296,6 +246,8 @@ struct KeyCase {
     uint32_t lastLoopRetrace;
     int lastPage;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleKeyTest : public TitleSequenceTest, public ::testing::WithParamInterface<KeyCase> {};
 
