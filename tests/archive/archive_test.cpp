@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "machine/headless/headless.h"
 #include "resources/archive.h"
 #include "sound/player_interface.h"
 #include "sound/quick_setup.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -42,6 +46,7 @@ protected:
     }
 
     void SetUp() override {
+        testsupport::FreshMachine();
         SoundConfig = SoundConfigRecord{0x4001, 7, 17, 0x220};
         LoadPlayerModule();  // no player file here: the arena all the same
         ASSERT_NE(ModuleArena(), nullptr);
@@ -66,6 +71,13 @@ protected:
         return n;
     }
 
+    // The event of the latest trace line, without its time.
+    static std::string LastEvent() {
+        const auto& lines = machine::headless::TraceLines();
+        if (lines.empty()) return "";
+        return lines.back().substr(lines.back().find(' ') + 1);
+    }
+
     static fs::path* dir_;
     static std::string* path_;
 };
@@ -76,6 +88,7 @@ std::string* Archive::path_ = nullptr;
 TEST_F(Archive, FontLoad) {
     std::vector<uint8_t> font(kFontBytes, kUntouched);
     EXPECT_EQ(LoadBlock(Path(), font.data(), kFontPosition, kFontBytes), kFontBytes);
+    EXPECT_EQ(LastEvent(), "load 0 32768 32768");
     for (uint32_t i = 0; i < kFontBytes; ++i) ASSERT_EQ(font[i], ArchiveByte(i)) << i;
 }
 
@@ -91,6 +104,7 @@ TEST_F(Archive, BlockAtAnOffset) {
 TEST_F(Archive, ShortReadIsNoError) {
     std::vector<uint8_t> buffer(1000, kUntouched);
     EXPECT_EQ(LoadBlock(Path(), buffer.data(), kArchiveBytes - 100, 1000), 100u);
+    EXPECT_EQ(LastEvent(), "load 1138916 1000 100");
     for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(buffer[i], ArchiveByte(kArchiveBytes - 100 + i));
     for (uint32_t i = 100; i < 1000; ++i) ASSERT_EQ(buffer[i], kUntouched) << i;
 
@@ -105,6 +119,7 @@ TEST_F(Archive, ShortReadIsNoError) {
 TEST_F(Archive, CountIsCutTo16Bits) {
     std::vector<uint8_t> buffer(100, kUntouched);
     EXPECT_EQ(LoadBlock(Path(), buffer.data(), 1000, 0x10000 + 10), 10u);
+    EXPECT_EQ(LastEvent(), "load 1000 10 10");
     EXPECT_EQ(buffer[9], ArchiveByte(1009));
     EXPECT_EQ(buffer[10], kUntouched);
     EXPECT_EQ(LoadBlock(Path(), buffer.data(), 0, 0x30000), 0u);
@@ -114,13 +129,14 @@ TEST_F(Archive, CountIsCutTo16Bits) {
 TEST_F(Archive, MissingArchiveIsFatal) {
     std::vector<uint8_t> font(kFontBytes);
     const std::string missing = MissingPath();
-    // The console is standard output; the death test watches standard error.
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            LoadBlock(missing.c_str(), font.data(), kFontPosition, kFontBytes);
-        },
-        ::testing::ExitedWithCode(10), "^Fatal system error\\.\n\a\n$");
+    const int code = testsupport::RunUntilExit([&] { LoadBlock(missing.c_str(), font.data(), kFontPosition, kFontBytes); });
+    EXPECT_EQ(code, 10);
+    EXPECT_EQ(machine::headless::ConsoleOutput(), "Fatal system error.\n\a\n");
+    EXPECT_EQ(machine::headless::CurrentMode(), 0x03);
+    std::vector<std::string> events;
+    for (const std::string& line : machine::headless::TraceLines()) events.push_back(line.substr(line.find(' ') + 1));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "load 0 32768 0") << "noted before the exit";
 }
 
 struct ModuleCase {
@@ -149,18 +165,23 @@ TEST_F(Archive, ModuleLoadsInWholeChunks) {
         std::fill(ModuleArena(), ModuleArena() + ModuleArenaBytes(), kUntouched);
         LoadModuleData(Path(), c.position, c.length);
         EXPECT_EQ(LandedFrom(c.position), c.landed) << c.what;
+        EXPECT_EQ(LastEvent(), "module " + std::to_string(c.position) + " " + std::to_string(c.length) + " " +
+                                   std::to_string(c.landed))
+            << c.what;
     }
 }
 
 TEST_F(Archive, ModuleLoadFromAMissingArchiveIsSilent) {
     LoadModuleData(MissingPath().c_str(), kTitleMusicPosition, kTitleMusicLength);
     EXPECT_EQ(ModuleArena()[0], kUntouched);
+    EXPECT_EQ(LastEvent(), "module 1010720 128296 0");
 }
 
 TEST_F(Archive, NoSoundLoadsNoModule) {
     SoundConfig.device = kNoSound;
     LoadModuleData(Path(), kTrack1Position, kTrack1Length);
     EXPECT_EQ(LandedFrom(kTrack1Position), 0u);
+    EXPECT_TRUE(machine::headless::TraceLines().empty());
 }
 
 TEST_F(Archive, NoArenaNoModule) {

@@ -15,6 +15,7 @@
 #include "player/tiny_module.h"
 #include "sound/player_interface.h"
 #include "sound/quick_setup.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr uint16_t kSoundBlasterProStereo = 0xC201;
 class Player : public ::testing::Test {
 protected:
     void SetUp() override {
-        machine::player::Reset();
+        testsupport::FreshMachine();
         PlayerCallBlock = PlayerCallBlockRecord{};
         SoundConfig = SoundConfigRecord{};
         old_dir_ = fs::current_path();
@@ -97,6 +98,26 @@ TEST_F(Player, InitAcceptsTheSetupsChoice) {
     EXPECT_EQ(PlayerCallBlock.DX, 0x0220);
     EXPECT_EQ(machine::player::CurrentFormat().rate_hz, 44000);
     EXPECT_EQ(machine::player::CurrentFormat().channels, 1);
+}
+
+TEST_F(Player, InitRefusedWhenNoOutputOpens) {
+    machine::headless::Options options;
+    options.player_refuses = true;
+    testsupport::FreshMachine(options);
+    StartPlayer(kSoundBlaster, 0x0711);
+    EXPECT_EQ(PlayerCallBlock.AX, 255);
+    EXPECT_EQ(machine::player::CurrentFormat().rate_hz, 0);
+    ASSERT_EQ(machine::headless::TraceLines().size(), 1u);
+    EXPECT_EQ(machine::headless::TraceLines()[0], "0 player 4001 0711 0000 0220 00FF");
+}
+
+TEST_F(Player, EveryCallIsTracedWithItsRegisters) {
+    StartPlayer(kSoundBlasterProStereo, 0x0521);
+    PlayerStop();  // also when nothing plays
+    const auto& lines = machine::headless::TraceLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "0 player C201 0521 0000 0220 0000");
+    EXPECT_EQ(lines[1], "0 player 0003 0521 0000 0220 0003");
 }
 
 TEST_F(Player, InitRefusesARateItDoesNotKnow) {
