@@ -49,8 +49,9 @@ void DrawGlyphKeyed(uint16_t column, uint16_t row, uint16_t code, uint8_t backgr
     const uint8_t* source = Glyph(code);
     uint16_t offset = CellOffset(column, row);
     for (unsigned line = 0; line < kGlyphLines; ++line) {
-        uint8_t* destination = window + offset;
-        for (unsigned x = 0; x < kGlyphWidth; ++x) destination[x] = source[x] != 0 ? source[x] : background;
+        uint8_t pixels[kGlyphWidth];
+        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = source[x] != 0 ? source[x] : background;
+        std::memcpy(window + offset, pixels, kGlyphWidth);
         source += kGlyphWidth;
         offset = static_cast<uint16_t>(offset + kLineBytes);
     }

@@ -70,6 +70,20 @@ void PutRun(uint32_t position, uint8_t value, unsigned length) {
     std::memset(LineBuffer + position, value, std::min<uint32_t>(length, kLineBytes - position));
 }
 
+// The common case, one screen byte per decoded byte: a blend the compiler
+// can run many pixels at a time, since the line buffer is not the screen.
+void DrawPlain(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t count, uint8_t colourOffset,
+               uint8_t transparentColour) {
+    constexpr uint32_t kBlock = 16;
+    uint32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (uint32_t j = i; j < i + kBlock; ++j)
+            out[j] = in[j] != transparentColour ? static_cast<uint8_t>(in[j] + colourOffset) : out[j];
+    }
+    for (; i < count; ++i)
+        out[i] = in[i] != transparentColour ? static_cast<uint8_t>(in[i] + colourOffset) : out[i];
+}
+
 // Draws the first count bytes of the line buffer from window offset
 // destination on. Every offset is a 16-bit sum inside the window, as the
 // segment arithmetic of the card's window keeps it.
@@ -77,11 +91,7 @@ void DrawLine(uint8_t* window, uint16_t destination, uint32_t count, bool double
               uint8_t colourOffset, uint8_t transparentColour) {
     count = std::min(count, kLineBytes);
     if (!doubleAcross && !doubleDown && destination + count <= machine::kWindowBytes) {
-        uint8_t* out = window + destination;
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t v = LineBuffer[i];
-            if (v != transparentColour) out[i] = static_cast<uint8_t>(v + colourOffset);
-        }
+        DrawPlain(window + destination, LineBuffer, count, colourOffset, transparentColour);
         return;
     }
     const uint16_t advance = doubleAcross ? 2 : 1;
@@ -132,7 +142,11 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
                 complete = false;
                 break;
             }
-            PutRun(position, value, length);
+            if (length == 1 && position < kLineBytes) {
+                LineBuffer[position] = value;
+            } else {
+                PutRun(position, value, length);
+            }
             position = static_cast<uint16_t>(position + length);
         }
         // A line cut short by the file's end is drawn as far as it got.

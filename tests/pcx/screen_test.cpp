@@ -1,0 +1,250 @@
+// The screen decoder, checked through what lands in the card's video memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/frame_buffer.h"
+#include "display/palette.h"
+#include "machine/headless/headless.h"
+#include "machine/machine.h"
+#include "pcx/pcx_fixture.h"
+#include "resources/pcx.h"
+
+namespace {
+
+using pcx_fixture::Append;
+using pcx_fixture::File;
+using pcx_fixture::Palette;
+using pcx_fixture::Runs;
+
+constexpr uint8_t kPaper = 0x33;  // what the screen holds before a decode
+
+struct Screen : testing::Test {
+    void SetUp() override {
+        machine::headless::Options options;
+        options.trace_banks = true;
+        machine::headless::Configure(options);
+        InitVesa();
+        for (unsigned bank = 0; bank < 16; ++bank) {
+            SetBank(static_cast<uint8_t>(bank));
+            std::memset(machine::VideoWindow(), kPaper, machine::kWindowBytes);
+        }
+        std::memset(PaletteBuffer, 0x2A, sizeof PaletteBuffer);
+        traceStart = machine::headless::TraceLines().size();
+    }
+    static uint8_t Pixel(uint32_t x, uint32_t y) { return machine::headless::VideoMemory()[y * 1024 + x]; }
+    static size_t Drawn() {
+        const uint8_t* memory = machine::headless::VideoMemory();
+        return machine::kVideoMemoryBytes - std::count(memory, memory + machine::kVideoMemoryBytes, kPaper);
+    }
+    std::vector<std::string> Banks() const {
+        std::vector<std::string> banks;
+        const auto& lines = machine::headless::TraceLines();
+        for (size_t i = traceStart; i < lines.size(); ++i)
+            if (lines[i].find(" bank ") != std::string::npos) banks.push_back(lines[i].substr(lines[i].find("bank")));
+        return banks;
+    }
+    size_t traceStart = 0;
+};
+
+// Decodes file with the background's settings except for what is named.
+struct Call {
+    uint16_t across = 0, down = 0;
+    uint8_t offset = 0, transparent = 255;
+    uint16_t x = 0, y = 0, width = 16, lines = 1, bytesPerLine = 16;
+    uint8_t paletteCount = 1;
+};
+
+void Decode(const std::vector<uint8_t>& file, const Call& c, uint32_t available = UINT32_MAX) {
+    DecodePcxToScreen(c.across, c.down, c.offset, c.transparent, c.x, c.y, c.width, c.lines, c.bytesPerLine,
+                      file.data(), static_cast<uint16_t>(file.size()), c.paletteCount,
+                      std::min<uint32_t>(available, uint32_t(file.size())));
+}
+
+TEST_F(Screen, ZeroRunsRunsOfSixtyThreeAndSinglePixels) {
+    std::vector<uint8_t> codes = {0xC0, 0x99, 0xFF, 5, 191, 0xC1, 0xC0};
+    Append(codes, Runs(16, 7));
+    Call c;
+    c.x = 10;
+    c.y = 2;
+    c.width = c.bytesPerLine = 80;
+    Decode(File(codes), c);
+    for (int x = 0; x < 63; ++x) ASSERT_EQ(Pixel(10 + x, 2), 5) << x;
+    EXPECT_EQ(Pixel(73, 2), 191);
+    EXPECT_EQ(Pixel(74, 2), 0xC0);
+    EXPECT_EQ(Pixel(75, 2), 7);
+    EXPECT_EQ(Pixel(89, 2), 7);
+    EXPECT_EQ(Pixel(90, 2), kPaper);
+    EXPECT_EQ(Pixel(9, 2), kPaper);
+    EXPECT_EQ(Drawn(), 80u);
+}
+
+TEST_F(Screen, RunPastTheLineEndIsCutAndTheNextLineStartsWithTheNextCode) {
+    std::vector<uint8_t> codes = Runs(315, 1);
+    Append(codes, {0xCA, 2});  // ten of 2 from position 315
+    Append(codes, {3});
+    Append(codes, Runs(319, 4));
+    Call c;
+    c.width = c.bytesPerLine = 320;
+    c.lines = 2;
+    Decode(File(codes), c);
+    for (int x = 315; x < 320; ++x) EXPECT_EQ(Pixel(x, 0), 2) << x;
+    EXPECT_EQ(Pixel(320, 0), kPaper);
+    EXPECT_EQ(Pixel(0, 1), 3);
+    EXPECT_EQ(Pixel(1, 1), 4);
+    EXPECT_EQ(Pixel(319, 1), 4);
+    EXPECT_EQ(Drawn(), 640u);
+}
+
+TEST_F(Screen, TransparencyIsTestedBeforeTheColourOffset) {
+    const std::vector<uint8_t> codes = {0xC1, 255, 0, 0xC1, 160, 0xC1, 159};
+    std::vector<uint8_t> file = File(codes);
+    file.push_back(0x0C);
+    const std::vector<uint8_t> palette = Palette(11);
+    Append(file, palette);
+    Call c;
+    c.offset = 96;
+    c.x = 100;
+    c.y = 100;
+    c.width = c.bytesPerLine = 4;
+    c.paletteCount = 64;
+    Decode(file, c);
+    EXPECT_EQ(Pixel(100, 100), kPaper) << "decoded 255 is not drawn";
+    EXPECT_EQ(Pixel(101, 100), 96);
+    EXPECT_EQ(Pixel(102, 100), 0);
+    EXPECT_EQ(Pixel(103, 100), 255);
+    // File entries 0..63 go to colours 96..159.
+    for (int i = 0; i < 64 * 3; ++i) ASSERT_EQ(PaletteBuffer[96 * 3 + i], palette[i] >> 2) << i;
+    EXPECT_EQ(PaletteBuffer[95 * 3 + 2], 0x2A);
+    EXPECT_EQ(PaletteBuffer[160 * 3], 0x2A);
+}
+
+TEST_F(Screen, BackgroundPaletteCountLoadsAllButTheLastColour) {
+    std::vector<uint8_t> file = File(Runs(16, 255));
+    file.push_back(0x0C);
+    const std::vector<uint8_t> palette = Palette(1);
+    Append(file, palette);
+    Call c;
+    c.paletteCount = 255;
+    Decode(file, c);
+    for (int i = 0; i < 255 * 3; ++i) ASSERT_EQ(PaletteBuffer[i], palette[i] >> 2) << i;
+    for (int i = 255 * 3; i < 768; ++i) EXPECT_EQ(PaletteBuffer[i], 0x2A);
+    EXPECT_EQ(Drawn(), 0u) << "its pixels of 255 are not drawn";
+}
+
+TEST_F(Screen, DoublingAcrossAndDown) {
+    std::vector<uint8_t> codes = Runs(319, 8);
+    Append(codes, {0xC1, 255});  // a transparent pixel still moves on by two
+    Append(codes, Runs(320, 9));
+    Call c;
+    c.across = 1;
+    c.down = 1;
+    c.y = 10;
+    c.width = c.bytesPerLine = 320;
+    c.lines = 2;
+    Decode(File(codes), c);
+    for (int y = 10; y < 12; ++y) {
+        for (int x = 0; x < 638; ++x) ASSERT_EQ(Pixel(x, y), 8) << x << "," << y;
+        EXPECT_EQ(Pixel(638, y), kPaper);
+        EXPECT_EQ(Pixel(639, y), kPaper);
+    }
+    for (int y = 12; y < 14; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(Pixel(x, y), 9) << x << "," << y;
+    EXPECT_EQ(Drawn(), 4u * 640 - 4);
+}
+
+TEST_F(Screen, PictureFromLineSixtyCrossesIntoBankOneAfterFourLines) {
+    std::vector<uint8_t> codes;
+    for (int line = 0; line < 8; ++line) Append(codes, Runs(16, uint8_t(1 + line)));
+    Call c;
+    c.x = 3;
+    c.y = 60;
+    c.lines = 8;
+    Decode(File(codes), c);
+    const uint8_t* memory = machine::headless::VideoMemory();
+    for (int line = 0; line < 4; ++line) EXPECT_EQ(memory[61440 + line * 1024 + 3], 1 + line);
+    for (int line = 4; line < 8; ++line) EXPECT_EQ(memory[65536 + (line - 4) * 1024 + 3], 1 + line);
+    EXPECT_EQ(Drawn(), 8u * 16);
+    EXPECT_EQ(Banks(), (std::vector<std::string>{"bank 0", "bank 1"}));
+    EXPECT_EQ(machine::headless::SelectedBank(), 1);
+}
+
+TEST_F(Screen, PixelsNamedByTheAddressingRule) {
+    struct { uint16_t x, y; uint32_t bank, offset; } cases[] = {
+        {639, 479, 7, 32383}, {0, 64, 1, 0}, {5, 63, 0, 64517}};
+    for (const auto& p : cases) {
+        SetUp();
+        Call c;
+        c.x = p.x;
+        c.y = p.y;
+        c.width = c.bytesPerLine = 1;
+        Decode(File({77}), c);
+        EXPECT_EQ(machine::headless::VideoMemory()[p.bank * 65536 + p.offset], 77) << p.x << "," << p.y;
+        EXPECT_EQ(Drawn(), 1u);
+        EXPECT_EQ(Banks().front(), "bank " + std::to_string(p.bank));
+    }
+}
+
+// Only the first available bytes are handed over; behind them lies a code
+// that would paint 0xEE. The lines before the cut stay drawn, the line at
+// the cut is drawn as far as it got, and the palette at the (missing) file
+// end is not touched.
+TEST_F(Screen, TruncatedFileDrawsWhatItHasAndReadsNothingBeyond) {
+    std::vector<uint8_t> codes;
+    for (int line = 0; line < 4; ++line) Append(codes, Runs(16, uint8_t(1 + line)));
+    std::vector<uint8_t> whole = File(codes);
+    whole.push_back(0x0C);
+    Append(whole, Palette(2));
+    const uint32_t cut = 128 + 2 * 2 + 2 * 1;  // two lines, then one code of the third
+    std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
+    Append(bytes, {0xFF, 0xEE, 0xFF, 0xEE});
+    DecodePcxToScreen(0, 0, 0, 255, 0, 0, 16, 4, 16, bytes.data(), uint16_t(whole.size()), 255, cut);
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(Pixel(x, 0), 1);
+        EXPECT_EQ(Pixel(x, 1), 2);
+        EXPECT_EQ(Pixel(x, 3), kPaper);
+    }
+    EXPECT_EQ(Pixel(0, 2), 3);
+    EXPECT_EQ(Pixel(15, 2), 3);  // the one run of 16 was whole
+    EXPECT_EQ(Drawn(), 48u);
+    for (int i = 0; i < 768; ++i) ASSERT_EQ(PaletteBuffer[i], 0x2A) << i;
+
+    // A cut inside the third line's run: nothing of that line is drawn.
+    SetUp();
+    std::vector<uint8_t> exact(whole.begin(), whole.begin() + cut - 1);
+    DecodePcxToScreen(0, 0, 0, 255, 0, 0, 16, 4, 16, exact.data(), uint16_t(whole.size()), 255, cut - 1);
+    EXPECT_EQ(Drawn(), 32u);
+}
+
+// Well past the visible screen the decoder runs out of video memory; it
+// stops there rather than draw anywhere else.
+TEST_F(Screen, StopsAtTheEndOfVideoMemory) {
+    std::vector<uint8_t> codes;
+    for (int line = 0; line < 30; ++line) Append(codes, Runs(16, 6));
+    Call c;
+    c.y = 1000;
+    c.lines = 30;
+    Decode(File(codes), c);
+    EXPECT_EQ(Drawn(), 24u * 16);
+    EXPECT_EQ(machine::headless::SelectedBank(), 15);
+}
+
+// Lines longer than the line buffer allows: the excess is dropped inside it.
+TEST_F(Screen, OverlongLinesStayInsideTheLineBuffer) {
+    Call c;
+    c.bytesPerLine = 1020;
+    c.width = 1024;
+    c.lines = 2;
+    std::vector<uint8_t> codes = Runs(1008, 1);
+    Append(codes, {0xFF, 2});
+    Append(codes, Runs(1071, 3));
+    Decode(File(codes), c);
+    EXPECT_EQ(Pixel(1007, 0), 1);
+    EXPECT_EQ(Pixel(1023, 0), 2);
+    EXPECT_EQ(Pixel(1023, 1), 3);
+}
+
+}  // namespace
