@@ -17,6 +17,7 @@
 #include "resources/issue_tables.h"
 #include "sound/quick_setup.h"
 #include "support/headless_run.h"
+#include "support/png_read.h"
 #include "support/temp_dir.h"
 #include "title_archive.h"
 
@@ -221,21 +222,76 @@ TEST_F(TitleSequenceTest, WipesEvenRowsDownAndOddRowsUpOnePairPerRetrace) {
     }
 }
 
-TEST_F(TitleSequenceTest, ShowsAPageEvery381RetracesAndCyclesBackToPageZero) {
-    const uint32_t thirteenth = kFirstPageShown + 12 * kPageRetraces;
-    KeyAt(thirteenth + 10.5);
-    Run();
-    ASSERT_EQ(shown.size(), thirteenth + 11 + kFadeRetraces);
-    for (uint32_t k = 0; k <= 12; ++k) {
-        const uint32_t r = kFirstPageShown + k * kPageRetraces;
-        EXPECT_EQ(At(r - 1).page, -1) << "page " << k;
-        EXPECT_EQ(At(r).page, static_cast<int>(k % 12)) << "page " << k;
-        if (k < 12) {
-            EXPECT_EQ(At(r + 280).page, static_cast<int>(k)) << "page " << k;
+// The long run is looked at through shots at the retraces that matter
+// rather than frame by frame.
+uint8_t ShownComponent(uint8_t index, int k) {
+    static const std::vector<uint8_t> palette = PicturePalette();
+    const uint8_t c = palette[index * 3 + k];
+    return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
+
+bool WindowShowsPage(const testsupport::RgbImage& image, const Window& page) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
+            for (int k = 0; k < 3; ++k) {
+                if (image.At(kWindowLeft + x, y)[k] != ShownComponent(page[y * kWindowWidth + x], k)) return false;
+            }
         }
     }
-    // The picture outside the window is never touched, fades aside.
-    for (uint32_t r = 1; r <= shown.size(); ++r) ASSERT_TRUE(At(r).pictureIntact) << r;
+    return true;
+}
+
+bool PictureShownLeftOfWindow(const testsupport::RgbImage& image) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWindowLeft; ++x) {
+            for (int k = 0; k < 3; ++k) {
+                if (image.At(x, y)[k] != ShownComponent(PicturePixel(x, y), k)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(TitleSequenceTest, ShowsAPageEvery381RetracesAndCyclesBackToPageZero) {
+    headless::SetRetraceObserver(nullptr);
+    const uint32_t thirteenth = kFirstPageShown + 12 * kPageRetraces;
+    std::string script;
+    const auto shotAt = [&](uint32_t retrace) {
+        // The first retrace at or after this millisecond is the one asked for.
+        const uint64_t ms = (startUs_ + retrace * kRetraceUs) / 1000;
+        const std::string name = "r" + std::to_string(retrace) + ".png";
+        script += std::to_string(ms) + " shot " + name + "\n";
+        return name;
+    };
+    struct Look {
+        std::string shot;
+        int page;  // the page the window shows whole, or -1 for a wipe under way
+    };
+    std::vector<Look> looks;
+    for (uint32_t k = 0; k <= 12; ++k) {
+        const uint32_t r = kFirstPageShown + k * kPageRetraces;
+        looks.push_back({shotAt(r - 1), -1});
+        looks.push_back({shotAt(r), static_cast<int>(k % 12)});
+        if (k < 12) looks.push_back({shotAt(r + 280), static_cast<int>(k)});
+    }
+    std::string error;
+    ASSERT_TRUE(headless::LoadScript(script, error)) << error;
+    KeyAt(thirteenth + 10.5);
+    Run();
+    EXPECT_EQ(headless::RetraceCount() - firstRetrace, thirteenth + 11 + kFadeRetraces);
+
+    for (const Look& look : looks) {
+        testsupport::RgbImage image;
+        ASSERT_TRUE(testsupport::ReadPng(dir_.Path(look.shot), image)) << look.shot;
+        EXPECT_TRUE(PictureShownLeftOfWindow(image)) << look.shot;
+        for (int p = 0; p < 12; ++p) {
+            if (p == look.page) {
+                EXPECT_TRUE(WindowShowsPage(image, pageImages[p])) << look.shot << " page " << p;
+            } else if (look.page == -1) {
+                EXPECT_FALSE(WindowShowsPage(image, pageImages[p])) << look.shot << " page " << p;
+            }
+        }
+    }
 }
 
 // The key is looked at only after a pass's counter step: a wipe that has
