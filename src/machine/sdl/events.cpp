@@ -1,0 +1,89 @@
+// The window's events, turned into what the machine's devices do: key
+// bytes for the keyboard controller, motion and buttons for the mouse
+// driver, the close button as the end of the run.
+#include "machine/machine.h"
+#include "machine/sdl/sdl_machine.h"
+
+namespace machine::sdl {
+namespace {
+
+// How long a spinning poll waits for input before it lets the program look
+// again. Input ends the wait at once; the bound only keeps signals and the
+// terminal's keys seen within a few frames.
+constexpr int kSpinWaitMs = 10;
+
+bool polled_since_retrace = false;
+
+void Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            Exit(0);
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    Exit(0);
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    ShowFrameAgain();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            KeyEvent(event.key);
+            break;
+        case SDL_MOUSEMOTION:
+            MouseMoved(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            MouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
+                        event.button.y);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void PumpEvents() {
+    if (!WindowIsOpen()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void WaitForEvents(int timeout_ms) {
+    CheckSignals();
+    if (!WindowIsOpen()) {
+        SDL_Delay(static_cast<Uint32>(timeout_ms));
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout_ms)) Handle(event);
+    PumpEvents();
+    CheckSignals();
+}
+
+void ProgramPoll() {
+    CheckSignals();
+    if (polled_since_retrace) {
+        WaitForEvents(kSpinWaitMs);
+    } else {
+        PumpEvents();
+    }
+    polled_since_retrace = true;
+}
+
+void NoteRetraceForPolls() { polled_since_retrace = false; }
+
+}  // namespace machine::sdl
+
+namespace machine {
+
+void Poll() { sdl::ProgramPoll(); }
+
+}  // namespace machine

@@ -1,0 +1,118 @@
+// The process around the program: start, signals, and the one way out that
+// gives back everything the machine took.
+#include <signal.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "machine/backend.h"
+#include "machine/machine.h"
+#include "machine/sdl/sdl_machine.h"
+#include "machine/terminal_console.h"
+
+namespace machine::sdl {
+namespace {
+
+volatile sig_atomic_t ending_signal = 0;
+struct sigaction saved_interrupt;
+bool interrupt_ignored = false;
+bool released = false;
+
+void OnEndingSignal(int sig) { ending_signal = sig; }
+
+// A crash still gives the terminal back before the usual report of the
+// fault (a core, or the sanitizer's): the previous action is put back and
+// the fault happens again on return, or the abort is raised again.
+struct sigaction saved_crash[32];
+void OnCrash(int sig) {
+    terminal::Restore();
+    sigaction(sig, &saved_crash[sig], nullptr);
+    if (sig == SIGABRT) raise(sig);
+}
+
+void Catch(int sig, void (*handler)(int), struct sigaction* saved) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a wait is interrupted and looks at the signal
+    sigaction(sig, &action, saved);
+}
+
+}  // namespace
+
+void Start() {
+    // SDL would turn SIGINT and SIGTERM into a quit event; the machine
+    // decides about signals itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    terminal::Open();
+    std::atexit(terminal::Restore);
+    Catch(SIGTERM, OnEndingSignal, nullptr);
+    Catch(SIGHUP, OnEndingSignal, nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Catch(sig, OnCrash, &saved_crash[sig]);
+}
+
+int64_t NowNs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void CheckSignals() {
+    const int sig = ending_signal;
+    if (sig == 0) return;
+    ReleaseMachine();
+    // Ends as the signal would have ended it, so the parent sees the cause.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    std::_Exit(128 + sig);
+}
+
+void ReleaseMachine() {
+    if (released) return;
+    released = true;
+    RestoreBiosKeyboard();
+    backend::CloseAudio();
+    CloseWindow();
+    SDL_Quit();
+    terminal::Restore();
+    if (interrupt_ignored) sigaction(SIGINT, &saved_interrupt, nullptr);
+    interrupt_ignored = false;
+    std::fflush(stdout);
+}
+
+}  // namespace machine::sdl
+
+namespace machine {
+
+void ConsoleSetBreakCheck(bool on) {
+    // With the check off, an interrupt from outside (kill -INT) is ignored
+    // like the Ctrl-Break the console library stops looking at; the
+    // terminal's Ctrl-C is already a plain key in raw mode.
+    if (!on && !sdl::interrupt_ignored) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &sdl::saved_interrupt);
+        sdl::interrupt_ignored = true;
+    } else if (on && sdl::interrupt_ignored) {
+        sigaction(SIGINT, &sdl::saved_interrupt, nullptr);
+        sdl::interrupt_ignored = false;
+    }
+}
+
+void Exit(int code) {
+    sdl::ReleaseMachine();
+    std::exit(code);
+}
+
+// The desktop keeps no record of file operations.
+void NoteLoad(int32_t, uint32_t, uint32_t) {}
+void NoteModule(int32_t, int32_t, uint32_t) {}
+void NoteExport(uint32_t) {}
+
+}  // namespace machine
+
+namespace machine::backend {
+void Trace(std::string_view) {}
+}  // namespace machine::backend

@@ -1,0 +1,58 @@
+#include "machine/sdl/screen_mapping.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace machine::sdl {
+namespace {
+
+// Room left for the title bar and the panels of a desktop when a window is
+// sized to the usable area: a window that fits exactly would be pushed off
+// the bottom by its own frame.
+constexpr int kFrameAllowance = 64;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+OutputRect Centred(int w, int h, int out_w, int out_h) {
+    return OutputRect{(out_w - w) / 2, (out_h - h) / 2, w, h};
+}
+
+}  // namespace
+
+OutputRect PlaceScreen(int screen_w, int screen_h, int out_w, int out_h) {
+    if (screen_w <= 0 || screen_h <= 0 || out_w <= 0 || out_h <= 0) return OutputRect{};
+    const bool square_pixels = screen_w * 3 == screen_h * 4;
+    if (square_pixels) {
+        const int scale = std::min(out_w / screen_w, out_h / screen_h);
+        if (scale >= 1) return Centred(screen_w * scale, screen_h * scale, out_w, out_h);
+    }
+    // The largest 4:3 area: as wide as the output unless that is too tall.
+    int w = out_w;
+    int h = static_cast<int>((int64_t{w} * 3 + 2) / 4);
+    if (h > out_h) {
+        h = out_h;
+        w = static_cast<int>((int64_t{h} * 4 + 1) / 3);
+        w = std::min(w, out_w);
+    }
+    return Centred(w, h, out_w, out_h);
+}
+
+int OpeningScale(int usable_w, int usable_h) {
+    const int scale = std::min(usable_w / 640, (usable_h - kFrameAllowance) / 480);
+    return std::max(scale, 1);
+}
+
+ScreenPoint OutputToScreen(int px, int py, const OutputRect& rect, int screen_w, int screen_h) {
+    if (rect.w <= 0 || rect.h <= 0) return ScreenPoint{};
+    // The centre of the output pixel decides, so that at any scale each
+    // screen pixel owns the output pixels drawn from it.
+    const int64_t x = FloorDiv((2 * int64_t{px - rect.x} + 1) * screen_w, 2 * int64_t{rect.w});
+    const int64_t y = FloorDiv((2 * int64_t{py - rect.y} + 1) * screen_h, 2 * int64_t{rect.h});
+    return ScreenPoint{static_cast<int>(x), static_cast<int>(y)};
+}
+
+}  // namespace machine::sdl

@@ -1,0 +1,96 @@
+// The desktop machine's parts as they call each other: the process and its
+// signals, the event pump, the window, the keyboard controller, the mouse
+// driver. Nothing above src/machine/ includes this header.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "machine/sdl/screen_mapping.h"
+
+namespace machine::sdl {
+
+// ---- process (process.cpp) ----
+
+// Readies the machine before the program's first statement: the terminal in
+// raw key mode, the signal handlers, SDL's hints. zindo's main calls it.
+void Start();
+
+// The steady clock, in nanoseconds.
+int64_t NowNs();
+
+// Ends the run cleanly if a terminating signal (SIGTERM, SIGHUP) came in.
+// Every wait of the machine calls it, so a signal ends a waiting program at
+// once.
+void CheckSignals();
+
+// Releases what the machine holds, in the order that leaves nothing behind:
+// the program's keyboard handler, the audio device, the window, the
+// terminal's mode, the break handling. Safe to call more than once.
+void ReleaseMachine();
+
+// ---- events (events.cpp) ----
+
+// Handles every waiting event of the window; never waits.
+void PumpEvents();
+
+// Handles events, waiting up to timeout_ms for the first one.
+void WaitForEvents(int timeout_ms);
+
+// A poll of the program (Poll, a mouse read, a console key test). The first
+// one after a retrace only pumps; later ones are a spin on memory that only
+// input can change, so they wait for input a little instead of burning the
+// core.
+void ProgramPoll();
+
+// A retrace was shown: the next poll belongs to a new frame.
+void NoteRetraceForPolls();
+
+// ---- window (window.cpp) ----
+
+// Opens the window for a graphics mode, or ends the program with exit code
+// 50 and a message naming the cause when no display can be reached.
+void OpenWindow();
+void CloseWindow();
+bool WindowIsOpen();
+
+// Shows a frame of screen_w x screen_h from 8-bit RGB, or shows the last
+// one again (after the window was exposed or resized).
+void ShowFrame(int screen_w, int screen_h, const uint8_t* rgb);
+void ShowFrameAgain();
+void ToggleFullScreen();
+
+// The screen pixel under a point in window coordinates, for the screen size
+// of the frame shown last (outside the screen over the bars).
+ScreenPoint WindowToScreen(int wx, int wy);
+
+// ---- video (video.cpp) ----
+
+// The width and height of the current graphics mode (0 x 0 in text mode).
+void ScreenSize(int& w, int& h);
+
+// Forces the next retrace to convert and draw its frame.
+void ForgetShownFrame();
+
+// ---- keyboard (keyboard.cpp) ----
+
+void KeyEvent(const SDL_KeyboardEvent& event);
+// Puts the BIOS handler back on INT 9 if the program's is installed.
+void RestoreBiosKeyboard();
+bool ConsoleBufferEmpty();
+uint8_t ConsoleBufferTake();
+
+// ---- mouse (mouse.cpp) ----
+
+void MouseMoved(int wx, int wy);
+void MouseButton(uint8_t button, bool down, int wx, int wy);
+
+// ---- diagnostics (frame_log.cpp) ----
+
+// With ZINDO_FRAME_LOG naming a file, one line per retrace, mode set and
+// console key, stamped with the steady clock; the measuring scripts under
+// bench/ read it. Nothing is written without it.
+void LogEvent(const char* what, long long value, int shown = -1);
+
+}  // namespace machine::sdl

@@ -1,0 +1,145 @@
+// The window that stands for the monitor: opened at the first graphics
+// mode, closed at the return to text mode.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/exit_codes.h"
+#include "machine/machine.h"
+#include "machine/sdl/sdl_machine.h"
+#include "machine/terminal_console.h"
+
+namespace machine::sdl {
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int texture_w = 0;
+int texture_h = 0;
+bool full_screen = false;
+
+// Drivers that show a window somebody can see. Without a hint SDL would,
+// with no display at all, fall back to a driver that draws nowhere and call
+// it success.
+constexpr const char* kVisibleDrivers[] = {"x11", "wayland"};
+
+std::string OpenVideo() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return "";
+        return std::string(chosen) + ": " + SDL_GetError();
+    }
+    std::string causes;
+    for (const char* driver : kVisibleDrivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return "";
+        if (!causes.empty()) causes += "; ";
+        causes += std::string(driver) + ": " + SDL_GetError();
+    }
+    return causes;
+}
+
+[[noreturn]] void NoDisplay(const std::string& cause) {
+    terminal::WriteLine("Can't open a window: no display could be reached (" + cause + ").");
+    Exit(kExitVesaMissing);
+}
+
+void Render() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (texture) {
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+        const OutputRect place = PlaceScreen(texture_w, texture_h, out_w, out_h);
+        const SDL_Rect target = {place.x, place.y, place.w, place.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer);
+}
+
+}  // namespace
+
+void OpenWindow() {
+    if (window) return;
+    const std::string failure = OpenVideo();
+    if (!failure.empty()) NoDisplay(failure);
+
+    // Frames are paced by the retrace clock, not by the host's vertical
+    // blank, and scaled without smoothing: the pixels stay the card's.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+    SDL_Rect usable = {0, 0, 640, 480 + 64};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = OpeningScale(usable.w, usable.h);
+    window = SDL_CreateWindow("zindo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                              480 * scale, SDL_WINDOW_RESIZABLE);
+    if (!window) NoDisplay(std::string("window: ") + SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        const std::string cause = std::string("renderer: ") + SDL_GetError();
+        CloseWindow();
+        NoDisplay(cause);
+    }
+    // The program draws its own pointer into the picture.
+    SDL_ShowCursor(SDL_DISABLE);
+    full_screen = false;
+    Render();
+}
+
+void CloseWindow() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    const bool was_open = window != nullptr;
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    texture_w = texture_h = 0;
+    if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowIsOpen() { return window != nullptr; }
+
+void ShowFrame(int screen_w, int screen_h, const uint8_t* rgb) {
+    if (!renderer) return;
+    if (!texture || texture_w != screen_w || texture_h != screen_h) {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                    screen_w, screen_h);
+        texture_w = texture ? screen_w : 0;
+        texture_h = texture ? screen_h : 0;
+        if (!texture) return;
+    }
+    SDL_UpdateTexture(texture, nullptr, rgb, screen_w * 3);
+    Render();
+}
+
+void ShowFrameAgain() {
+    if (renderer) Render();
+}
+
+void ToggleFullScreen() {
+    if (!window) return;
+    full_screen = !full_screen;
+    SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    ShowFrameAgain();
+}
+
+ScreenPoint WindowToScreen(int wx, int wy) {
+    int screen_w = 0, screen_h = 0;
+    ScreenSize(screen_w, screen_h);
+    if (!window || !renderer || screen_w == 0) return ScreenPoint{wx, wy};
+    int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(window, &win_w, &win_h);
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    // Window coordinates and drawable pixels differ on a scaled desktop.
+    const int px = win_w > 0 ? static_cast<int>(int64_t{wx} * out_w / win_w) : wx;
+    const int py = win_h > 0 ? static_cast<int>(int64_t{wy} * out_h / win_h) : wy;
+    return OutputToScreen(px, py, PlaceScreen(screen_w, screen_h, out_w, out_h), screen_w, screen_h);
+}
+
+}  // namespace machine::sdl
