@@ -1,5 +1,7 @@
 #include "machine/sdl/scancode_map.h"
 
+#include "machine/scan_codes.h"
+
 namespace machine::sdl {
 namespace {
 
@@ -77,8 +79,6 @@ constexpr KeyCode kKeyCodes[] = {
     {SDL_SCANCODE_SLEEP, 0x5F, true},
 };
 
-constexpr uint8_t kGreyPrefix = 0xE0;
-constexpr uint8_t kBreakBit = 0x80;
 constexpr uint8_t kPauseBytes[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
 
 }  // namespace
@@ -92,8 +92,8 @@ size_t KeyboardBytes(SDL_Scancode key, bool down, uint8_t out[kMaxKeyBytes]) {
     for (const KeyCode& entry : kKeyCodes) {
         if (entry.key != key) continue;
         size_t n = 0;
-        if (entry.grey) out[n++] = kGreyPrefix;
-        out[n++] = down ? entry.code : static_cast<uint8_t>(entry.code | kBreakBit);
+        if (entry.grey) out[n++] = kScanPrefixExtended;
+        out[n++] = down ? entry.code : static_cast<uint8_t>(entry.code | kScanBreakBit);
         return n;
     }
     return 0;

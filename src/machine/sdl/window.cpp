@@ -19,11 +19,16 @@ int texture_w = 0;
 int texture_h = 0;
 bool full_screen = false;
 
-// Drivers that show a window somebody can see. Without a hint SDL would,
-// with no display at all, fall back to a driver that draws nowhere and call
-// it success.
-constexpr const char* kVisibleDrivers[] = {"x11", "wayland"};
+// Drivers that show a window somebody can see, each with the variable that
+// names its display. Without a choice SDL would, with no display at all,
+// fall back to a driver that draws nowhere and call that success.
+struct VisibleDriver {
+    const char* name;
+    const char* display_variable;
+};
+constexpr VisibleDriver kVisibleDrivers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
 
+// Empty when the video subsystem is up; else why no display was reached.
 std::string OpenVideo() {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) {
@@ -31,12 +36,15 @@ std::string OpenVideo() {
         return std::string(chosen) + ": " + SDL_GetError();
     }
     std::string causes;
-    for (const char* driver : kVisibleDrivers) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    for (const VisibleDriver& driver : kVisibleDrivers) {
+        const char* display = std::getenv(driver.display_variable);
+        if (!display || !*display) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return "";
         if (!causes.empty()) causes += "; ";
-        causes += std::string(driver) + ": " + SDL_GetError();
+        causes += std::string(driver.name) + " on " + display + ": " + SDL_GetError();
     }
+    if (causes.empty()) causes = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return causes;
 }
 

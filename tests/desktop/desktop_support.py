@@ -1,0 +1,92 @@
+"""What the desktop end-to-end tests share: waiting, tools, a scratch folder
+holding the issue, and an X server of their own."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def skip(why):
+    print(f"skipped: {why}")
+    sys.exit(SKIP)
+
+
+def need_tools(*tools):
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        skip("missing " + ", ".join(missing))
+
+
+def wait_for(condition, timeout_s, what, step_s=0.05):
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step_s)
+    raise AssertionError(f"timed out after {timeout_s} s waiting for {what}")
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def scratch_with_issue(bin_dir, need_issue):
+    """A fresh folder holding the issue's two files, as a user's would."""
+    folder = tempfile.mkdtemp(prefix="zindo-desktop-")
+    for name in ("zelkofru.n", "frunzelk.o"):
+        source = os.path.join(bin_dir, name)
+        if os.path.exists(source):
+            shutil.copy(source, folder)
+        elif need_issue:
+            skip(f"the sample issue is not built ({name})")
+    return folder
+
+
+def environment_without_display():
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    return env
+
+
+class XServer:
+    """An Xvfb of the test's own, on the first free display number."""
+
+    def __init__(self, width=1024, height=768):
+        need_tools("Xvfb")
+        for number in range(90, 140):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            self.display = f":{number}"
+            self.process = subprocess.Popen(
+                ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or self.process.poll() is not None,
+                         10, "Xvfb to listen")
+            except AssertionError:
+                self.process.kill()
+                raise
+            if self.process.poll() is None:
+                return
+        raise AssertionError("no free X display number")
+
+    def env(self, base=None):
+        env = dict(base if base is not None else os.environ)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)
+        env["DISPLAY"] = self.display
+        return env
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
