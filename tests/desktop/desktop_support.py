@@ -37,7 +37,9 @@ def check(condition, message):
 
 
 def scratch_with_issue(bin_dir, need_issue):
-    """A fresh folder holding the issue's two files, as a user's would."""
+    """A fresh folder holding the issue's two files, as a user's would. A
+    test that only needs the program to reach its first graphics mode gets
+    an empty archive when the issue is not built: short reads are no error."""
     folder = tempfile.mkdtemp(prefix="zindo-desktop-")
     for name in ("zelkofru.n", "frunzelk.o"):
         source = os.path.join(bin_dir, name)
@@ -45,6 +47,8 @@ def scratch_with_issue(bin_dir, need_issue):
             shutil.copy(source, folder)
         elif need_issue:
             skip(f"the sample issue is not built ({name})")
+        elif name == "zelkofru.n":
+            open(os.path.join(folder, name), "wb").close()
     return folder
 
 

@@ -53,8 +53,11 @@ def test_pipe_drops_ctrl_c_and_ignores_interrupts(folder):
 
 
 class Tmux:
+    sessions = 0
+
     def __init__(self, folder):
-        self.socket = f"zindo-test-{os.getpid()}"
+        Tmux.sessions += 1
+        self.socket = f"zindo-test-{os.getpid()}-{Tmux.sessions}"
         self.folder = folder
 
     def tmux(self, *args, check_rc=True):
