@@ -121,6 +121,7 @@ void WaitRetrace() {
     CheckSignals();
     const int64_t k = NextRetrace(grid, NowNs());
     SleepUntil(RetraceTimeNs(grid, k));
+    LogEvent("wake", (NowNs() - RetraceTimeNs(grid, k)) / 1000);
     PumpEvents();
     ++retraces;
     if (GraphicsMode()) {
