@@ -2,7 +2,9 @@
 // the shutdown in order, and the music they make in the --audio file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,48 @@ TEST(PlayerReplay, MissingArchiveWithASoundDevice) {
     EXPECT_EQ(events[2], "load 0 32768 0");
     EXPECT_EQ(events[3].substr(0, 11), "player 0003");
     EXPECT_EQ(events[4], "exit 10");
+}
+
+}  // namespace
+
+namespace {
+
+// The sample issue as the build makes it: its music is heard, and the same
+// run records the same file, sample for sample.
+TEST(PlayerReplay, SampleIssueMusicIsTheSameOnEveryRun) {
+    const std::string bin = ZINDO_BIN_DIR;
+    std::string archive, player;
+    {
+        std::FILE* a = std::fopen((bin + "/zelkofru.n").c_str(), "rb");
+        std::FILE* p = std::fopen((bin + "/frunzelk.o").c_str(), "rb");
+        if (a == nullptr || p == nullptr) {
+            if (a) std::fclose(a);
+            if (p) std::fclose(p);
+            GTEST_SKIP() << "the sample issue is not built";
+        }
+        for (auto [file, bytes] : {std::pair{a, &archive}, std::pair{p, &player}}) {
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
+            std::fclose(file);
+        }
+    }
+    std::string recordings[2];
+    for (std::string& recording : recordings) {
+        TempDir dir;
+        dir.WriteFile(kArchiveName, archive);
+        dir.WriteFile("frunzelk.o", player);
+        testsupport::BrowseScript script("3934");  // Sound Blaster Pro stereo, 44 KHz, IRQ 5, port 240h
+        script.Wait(2000).Press("Esc", 40, 1000);
+        const ReplayRun run = testsupport::RunReplay(dir, script.Text(), {"--audio", dir.Path("music.wav")});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        recording = dir.ReadFile("music.wav");
+    }
+    const Wav wav = ReadWav(recordings[0]);
+    EXPECT_EQ(wav.rate_hz, 44000);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_TRUE(SoundBetween(wav, 0, 4000000));
+    EXPECT_TRUE(recordings[0] == recordings[1]) << "two runs, two recordings";
 }
 
 }  // namespace
