@@ -6,9 +6,11 @@
 namespace testsupport {
 
 // The title is ended by a key long after its first page could be whole,
-// whether the real title or a stand-in that returns at once runs.
+// whether the real title or a stand-in that returns at once runs. The
+// pointer rests below the text area and off the buttons, where it marks
+// no line.
 BrowseScript::BrowseScript(const std::string& setup) : now_ms_(kMenuReadyMs) {
-    text_ = "0 type " + setup + "\n4000 type x\n";
+    text_ = "0 type " + setup + "\n0 mouse 300 440\n4000 type x\n";
 }
 
 BrowseScript& BrowseScript::Press(const std::string& key, uint64_t hold_ms, uint64_t gap_ms) {
