@@ -56,8 +56,12 @@ TEST_P(CursorTest, DrawnOverTheBackgroundAndRestoredExactly) {
 
 // At (100, 60) rows 60..63 lie in bank 0 and the rest in bank 1; at
 // (100, 63) the crossing comes after the first row.
-TEST_P(CursorTest, CrossesIntoTheNextBankOnce) {
-    if (!MousePresent) GTEST_SKIP() << "no cursor without a mouse";
+INSTANTIATE_TEST_SUITE_P(MouseOrNot, CursorTest, ::testing::Bool());
+
+class CursorBanks : public CursorTest {};
+
+TEST_P(CursorBanks, CrossesIntoTheNextBankOnce) {
+    ASSERT_EQ(MousePresent, 1);
     const uint8_t* memory = machine::headless::VideoMemory();
     DrawCursor(100, 60);
     EXPECT_EQ(memory[0 * 65536 + 61540], CursorPicture[0]);     // row 0, bank 0
@@ -71,6 +75,6 @@ TEST_P(CursorTest, CrossesIntoTheNextBankOnce) {
     RestoreCursor();
 }
 
-INSTANTIATE_TEST_SUITE_P(MouseOrNot, CursorTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithMouse, CursorBanks, ::testing::Values(true));
 
 }  // namespace

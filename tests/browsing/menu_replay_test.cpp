@@ -161,8 +161,9 @@ TEST_F(MenuReplay, MouseInTheTextAreaOverridesUpAndDown) {
     script.Mouse(300, 5 * 16 + 8).Wait(200);
     const uint64_t from = script.NowMs();
     script.Press("Down").Shot("after.png");
+    const uint64_t to = script.NowMs();
     ReplayRun run = Run(script);
-    const auto uploads = EventsBetween(run, from * kUs, script.NowMs() * kUs, "upload");
+    const auto uploads = EventsBetween(run, from * kUs, to * kUs, "upload");
     // Down: 54 marked, 53 white; then the mouse's row back: 53 marked, 54 white.
     const std::vector<std::string> expected = {"upload 54 1", "upload 53 1", "upload 53 1", "upload 54 1"};
     auto at = std::search(uploads.begin(), uploads.end(), expected.begin(), expected.end());

@@ -195,8 +195,9 @@ TEST_F(ReaderReplay, HeldRightTurnsOnePagePerPress) {
     Open(script, 17);
     const uint64_t from = script.NowMs();
     script.Press("Right", 1500, 500).Shot("held.png");
+    const uint64_t to = script.NowMs();
     ReplayRun run = Run(script);
-    EXPECT_EQ(EventsBetween(run, from * kUs, script.NowMs() * kUs, "upload 0 256").size(), 18u);
+    EXPECT_EQ(EventsBetween(run, from * kUs, to * kUs, "upload 0 256").size(), 18u);
     EXPECT_EQ(Indicator("held.png"), "Page/art : 02/37");
 }
 
