@@ -3,6 +3,7 @@
 // player. It asks on every start; nothing is remembered between runs.
 #include "sound/quick_setup.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "app/exit_codes.h"
@@ -55,9 +56,6 @@ constexpr uint8_t kPortChoices = 8;
 constexpr uint16_t kPortBase = 0x200;
 constexpr uint16_t kPortStep = 0x10;
 
-template <typename T, size_t N>
-constexpr uint8_t CountOf(const T (&)[N]) { return static_cast<uint8_t>(N); }
-
 // Waits for a key that names one of the choices and returns its index.
 // One unsigned byte comparison does the whole test: characters below '1'
 // wrap around to large values, so they fail it like those past the last
@@ -80,20 +78,20 @@ void AskDevice() {
     machine::ConsoleWriteLine("Zindo #05 quicksetup");
     WriteQuestion("Choose sound device");
     for (const DeviceChoice& choice : kDeviceChoices) machine::ConsoleWriteLine(choice.line);
-    SoundConfig.device = kDeviceChoices[ReadChoice(CountOf(kDeviceChoices))].device;
+    SoundConfig.device = kDeviceChoices[ReadChoice(static_cast<uint8_t>(std::size(kDeviceChoices)))].device;
 }
 
 void AskRate() {
     WriteQuestion("Choose mixing rate");
     for (std::string_view line : kRateLines) machine::ConsoleWriteLine(line);
-    const uint8_t n = ReadChoice(CountOf(kRateLines));
+    const uint8_t n = ReadChoice(static_cast<uint8_t>(std::size(kRateLines)));
     SoundConfig.rateCode = static_cast<uint8_t>((SoundConfig.device & kStereoBit) ? 4 * n + 1 : 2 * n + 1);
 }
 
 void AskIrq() {
     WriteQuestion("Soundcard IRQ");
     for (const IrqChoice& choice : kIrqChoices) machine::ConsoleWriteLine(choice.line);
-    SoundConfig.irq = kIrqChoices[ReadChoice(CountOf(kIrqChoices))].irq;
+    SoundConfig.irq = kIrqChoices[ReadChoice(static_cast<uint8_t>(std::size(kIrqChoices)))].irq;
 }
 
 void AskPort() {
