@@ -1,5 +1,5 @@
-// A fresh headless machine per test, with Exit turned into an exception so
-// a fatal path can be followed to its end.
+// What the display suites share: a fresh headless machine whose Exit throws
+// MachineExit, and the trace read without its time stamps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,27 +10,18 @@
 
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
+#include "support/headless_run.h"
+#include "support/replay_run.h"
 
 namespace display_test {
 
-struct ExitCalled {
-    int code;
-};
-
-inline void ThrowOnExit(int code) { throw ExitCalled{code}; }
-
-inline void FreshMachine(const machine::headless::Options& options = {}) {
-    machine::headless::Configure(options);
-    machine::headless::SetExitHook(ThrowOnExit);
-}
+using testsupport::FreshMachine;
+using testsupport::MachineExit;
 
 // Trace lines without their time stamps.
 inline std::vector<std::string> TraceEvents() {
     std::vector<std::string> events;
-    for (const std::string& line : machine::headless::TraceLines()) {
-        const size_t space = line.find(' ');
-        events.push_back(space == std::string::npos ? line : line.substr(space + 1));
-    }
+    for (const std::string& line : machine::headless::TraceLines()) events.push_back(testsupport::EventOf(line));
     return events;
 }
 

@@ -39,7 +39,7 @@ TEST_P(VesaFaultTest, OneMessageInTextModeThenItsExitCode) {
     int code = -1;
     try {
         InitVesa();
-    } catch (const ExitCalled& e) {
+    } catch (const MachineExit& e) {
         code = e.code;
     }
     EXPECT_EQ(code, c.code);
