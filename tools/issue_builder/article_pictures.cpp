@@ -87,9 +87,9 @@ IndexedPicture Seascape(int detail) {
         double near = 100 + 10 * std::sin(x / 23.0) + 6 * std::sin(x / 7.3 + 1.0) + x * 0.18;
         double far = 116 + 5 * std::sin(x / 15.0 + 2.0) - (x - 200) * 0.05;
         for (int y = static_cast<int>(far); y < horizon; ++y)
-            if (x > 150) Plot(p, x, y, 45);
+            Plot(p, x, y, 45);
         for (int y = static_cast<int>(near); y < horizon; ++y)
-            if (x < 130) Plot(p, x, y, y - near < 3 ? 46 : 47);
+            Plot(p, x, y, y - near < 3 ? 46 : 47);
     }
     // The sea, darker towards the viewer, with the sun's glitter on it.
     for (int y = horizon; y < kHeight; ++y) {

@@ -108,11 +108,14 @@ IssueArticle PlaceholderArticle(int article, int pageCount) {
     a.placeholder = true;
     a.title = Ascii("Article " + TwoDigits(article) + " (not yet written)");
     for (int k = 1; k <= pageCount; ++k) {
+        // Kept to the left half, where article 42's pictures leave room.
         std::vector<std::string> lines = {
             "Article " + TwoDigits(article),
             "",
-            "The text of this article is not written yet: this page stands in for it,",
-            "so that the issue is complete and every page can be turned.",
+            "The text of this article is not",
+            "written yet: this page stands in for",
+            "it, so that the issue is complete and",
+            "every page can be turned.",
             "",
             "Page " + std::to_string(k) + " of " + std::to_string(pageCount) + ".",
         };
@@ -121,12 +124,13 @@ IssueArticle PlaceholderArticle(int article, int pageCount) {
     return a;
 }
 
-std::string PlaceholderMenuText(int page) {
+std::string PlaceholderMenuText(int page, int firstArticle) {
     std::string text = "  Menu page " + std::to_string(page) + " (not yet written)\n";
     int line = 2;
+    int article = firstArticle;
     for (int link : kMenuLinkLines[page - 1]) {
         for (; line < link; ++line) text += "\n";
-        text += "@00\n";
+        text += "@" + TwoDigits(article++) + "\n";
         ++line;
     }
     if (page == kIssueMenuPages)
@@ -191,8 +195,6 @@ std::array<uint8_t, 1640> ParseMenuPage(const std::string& text, const std::stri
         if (isLink) {
             int expected = firstArticle + static_cast<int>(nextLink);
             int number = std::stoi(text.substr(1));
-            // "@00" is the placeholder's own mark: the article that belongs there.
-            if (number == 0) number = expected;
             if (nextLink >= links.size() || links[nextLink] != static_cast<int>(r + 1))
                 throw BuildError(Where(name, r) + ": menu page " + std::to_string(page) +
                                  " has no link on line " + std::to_string(r + 1));
@@ -299,6 +301,7 @@ IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pa
     }
     CheckExportNames(issue.articles);
 
+    int firstArticle = 1;
     for (int page = 1; page <= kIssueMenuPages; ++page) {
         std::filesystem::path path = issueDir / "menu" / (std::to_string(page) + ".txt");
         std::string name = "issue/menu/" + std::to_string(page) + ".txt";
@@ -306,11 +309,12 @@ IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pa
         if (std::filesystem::exists(path)) {
             text = ReadFile(path);
         } else {
-            text = PlaceholderMenuText(page);
+            text = PlaceholderMenuText(page, firstArticle);
             notes.push_back(name + " is missing: menu page " + std::to_string(page) + " is a placeholder");
         }
         std::array<uint8_t, 1640> record = ParseMenuPage(text, name, page, issue.articles);
         std::copy(record.begin(), record.end(), issue.menuPages.begin() + 1640 * (page - 1));
+        firstArticle += static_cast<int>(kMenuLinkLines[page - 1].size());
     }
 
     std::filesystem::path titlePath = issueDir / "title.txt";

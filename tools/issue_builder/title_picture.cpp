@@ -3,6 +3,7 @@
 // wiped to colour 0 by the title sequence and then carries the title text.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "canvas.h"
 #include "pictures.h"
@@ -78,9 +79,9 @@ IndexedPicture TitlePicture(const GlyphBits& font, int detail) {
     const std::string number = "#05";
     const int scale = 4, x0 = 14, y0 = 8;
     DrawText(p, font, x0 + 3, y0 + 3, number, kChromeEdge, scale);
+    IndexedPicture mask = BlankPicture(320, 200, 0);
+    DrawText(mask, font, x0, y0, number, 1, scale);
     for (int row = 0; row < 16; ++row) {
-        IndexedPicture mask = BlankPicture(320, 200, 0);
-        DrawText(mask, font, x0, y0, number, 1, scale);
         for (int y = y0 + row * scale; y < y0 + (row + 1) * scale; ++y)
             for (int x = 0; x < 320; ++x)
                 if (mask.pixels[y * 320 + x]) Plot(p, x, y, static_cast<uint8_t>(kChromeFirst + row));
