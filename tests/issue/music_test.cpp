@@ -44,6 +44,15 @@ TEST(Music, ThreeModulesOfAMinuteOrMore) {
         EXPECT_GE(openmpt_module_get_duration_seconds(module), 60.0);
         EXPECT_EQ(openmpt_module_get_num_channels(module), 4);
         EXPECT_GE(openmpt_module_get_num_samples(module), 6) << "drums, bass, melody and chords";
+        // Drums, bass, melody and chords each sound on their channel.
+        float loudest[4] = {};
+        std::vector<int16_t> frames(2 * 960);
+        for (int chunk = 0; chunk < 50 * 40; ++chunk) {
+            if (openmpt_module_read_interleaved_stereo(module, 48000, 960, frames.data()) == 0) break;
+            for (int c = 0; c < 4; ++c)
+                loudest[c] = std::max(loudest[c], openmpt_module_get_current_channel_vu_mono(module, c));
+        }
+        for (int c = 0; c < 4; ++c) EXPECT_GT(loudest[c], 0.1f) << "channel " << c;
         const char* type = openmpt_module_get_metadata(module, "type");
         EXPECT_STREQ(type, "mod");
         openmpt_free_string(type);

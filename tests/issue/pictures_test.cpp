@@ -112,7 +112,8 @@ TEST(Pictures, ReadersLinearDecoderDrawsTheSame) {
 
 TEST(Pictures, BackgroundUsesItsColoursAndDrawsTheButtons) {
     Decoded d = Decode(issue_files::Slice(kRegions[2]));
-    for (uint8_t v : d.pixels) ASSERT_LE(v, 47) << "colours 48..254 are the program's, 255 is transparent";
+    for (uint8_t v : d.pixels)
+        ASSERT_LT(v, 32) << "colours 32..255 fade to white on every page turn; the console must stay";
     const auto at = [&](int x, int y) { return d.pixels[static_cast<size_t>(y) * 640 + x]; };
     for (int i = 0; i < 9; ++i) {
         const ButtonRect& b = kScreenButtons[i];
@@ -141,6 +142,19 @@ TEST(Pictures, BackgroundUsesItsColoursAndDrawsTheButtons) {
     // The page indicator's cells are on colour 0, like the glyphs' own background.
     for (int y = 464; y <= 479; ++y)
         for (int x = 472; x <= 599; ++x) ASSERT_EQ(at(x, y), 0) << x << "," << y;
+}
+
+// The cursor's colours come from the background's palette: a dark
+// outline round a light fill, on the paper and on the console alike.
+TEST(Pictures, CursorColoursReadAsOutlineAndFill) {
+    Decoded d = Decode(issue_files::Slice(kRegions[2]));
+    const auto brightness = [&](int colour) {
+        return (d.palette[3 * colour] * 3 + d.palette[3 * colour + 1] * 5 + d.palette[3 * colour + 2] * 2) / 10;
+    };
+    for (int outline : {0x01, 0x12}) EXPECT_LT(brightness(outline), 80) << outline;
+    for (int fill : {0x05, 0x06, 0x08, 0x0A, 0x0B, 0x0C}) EXPECT_GT(brightness(fill), 150) << fill;
+    // The ink (glyph colours 32..47) is dark on the paper (colour 0) and on white.
+    for (int ink = 32; ink < 48; ++ink) EXPECT_LT(brightness(ink), brightness(0) / 3) << ink;
 }
 
 TEST(Pictures, ArticlePicturesUseSixtyFourColoursAndSeeThrough) {

@@ -140,14 +140,27 @@ void ChordBar(ModPattern& p, int bar, Chords style, const Chord& chord) {
     }
 }
 
+// A held note starts to waver after a beat, as a player's hand would.
 void MelodyBar(ModPattern& p, int bar, const std::string& line) {
     std::istringstream steps(line);
     std::string token;
+    int held = -1;  // steps since the sounding note began; -1 when none sounds
     for (int step = 0; step < 16 && steps >> token; ++step) {
         int row = bar * 16 + step;
-        if (token == ".") continue;
-        if (token == "-") Silence(p, row, 2);
-        else Put(p, row, 2, kLead, ParseNote(token), -1);
+        if (token == ".") {
+            if (held >= 0 && ++held >= 4) {
+                p.rows[row][2].effect = 0x4;
+                p.rows[row][2].param = 0x33;
+            }
+            continue;
+        }
+        if (token == "-") {
+            Silence(p, row, 2);
+            held = -1;
+        } else {
+            Put(p, row, 2, kLead, ParseNote(token), -1);
+            held = 0;
+        }
     }
 }
 
