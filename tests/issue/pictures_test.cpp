@@ -115,17 +115,9 @@ TEST(Pictures, BackgroundUsesItsColoursAndDrawsTheButtons) {
     for (uint8_t v : d.pixels)
         ASSERT_LT(v, 32) << "colours 32..255 fade to white on every page turn; the console must stay";
     const auto at = [&](int x, int y) { return d.pixels[static_cast<size_t>(y) * 640 + x]; };
-    for (int i = 0; i < 9; ++i) {
-        const ButtonRect& b = kScreenButtons[i];
-        const Hotspot& h = HotspotTable[i];
-        EXPECT_EQ(b.x1, h.x1);
-        EXPECT_EQ(b.y1, h.y1);
-        EXPECT_EQ(b.x2, h.x2);
-        EXPECT_EQ(b.y2, h.y2) << "hotspot " << i + 1;
-    }
     // Buttons 1..8: one outline colour all round the hotspot, a face inside.
     for (int i = 0; i < 8; ++i) {
-        const ButtonRect& b = kScreenButtons[i];
+        const Hotspot& b = HotspotTable[i];
         uint8_t edge = at(b.x1, b.y1);
         for (int x = b.x1; x <= b.x2; ++x) EXPECT_EQ(at(x, b.y1), edge) << "button " << i + 1;
         for (int x = b.x1; x <= b.x2; ++x) EXPECT_EQ(at(x, b.y2), edge) << "button " << i + 1;

@@ -3,19 +3,8 @@
 #include <string>
 
 #include "canvas.h"
+#include "input/mouse.h"
 #include "pictures.h"
-
-const ButtonRect kScreenButtons[9] = {
-    {476, 385, 514, 422},  // 1 Left
-    {554, 385, 592, 422},  // 2 Right
-    {515, 347, 553, 384},  // 3 Up
-    {515, 385, 553, 422},  // 4 Down
-    {436, 347, 473, 384},  // 5 F1
-    {436, 385, 473, 422},  // 6 F2
-    {436, 423, 473, 460},  // 7 F3
-    {595, 385, 634, 460},  // 8 Esc
-    {630, 470, 630, 470},  // 9 S, a single pixel
-};
 
 namespace {
 
@@ -77,7 +66,7 @@ void Palette(IndexedPicture& p) {
         SetColour(p, kFirstGlyphColour + row, 6 - row / 3, 9 - row / 3, 34 - row);
 }
 
-void Button(IndexedPicture& p, const GlyphBits& font, const ButtonRect& b, const std::string& top,
+void Button(IndexedPicture& p, const GlyphBits& font, const Hotspot& b, const std::string& top,
             const std::string& bottom, uint8_t labelColour) {
     FillBox(p, b.x1, b.y1, b.x2, b.y2, kGroove);
     FillBox(p, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, kButtonFace);
@@ -131,7 +120,7 @@ IndexedPicture BackgroundPicture(const GlyphBits& font, int detail) {
     if (detail >= 3) {
         for (int y = 344; y < 479; y += 4) FillBox(p, 600, y, 636, y, kPanelLight);
     }
-    const ButtonRect* b = kScreenButtons;
+    const Hotspot* b = HotspotTable;
     Button(p, font, b[0], "\x11", "", kLabel);
     Button(p, font, b[1], "\x10", "", kLabel);
     Button(p, font, b[2], "\x1e", "", kLabel);
@@ -147,7 +136,7 @@ IndexedPicture BackgroundPicture(const GlyphBits& font, int detail) {
     FillBox(p, 472, 464, 599, 479, kPaper);
 
     // S, one pixel: a red dot in a cyan ring, with its letter beside it.
-    const ButtonRect& s = b[8];
+    const Hotspot& s = b[8];
     FillBox(p, 606, 461, 639, 479, kPanelDeep);
     Ring(p, s.x1 + 0.5, s.y1 + 0.5, 6.0, 1.5, kCyan);
     Plot(p, s.x1, s.y1, kRed);

@@ -14,13 +14,6 @@
 
 inline constexpr int kMostDetail = 4;
 
-// The screen buttons as the program hit-tests them (hotspots 1..9), bounds
-// inclusive: the panel draws each button on exactly its rectangle.
-struct ButtonRect {
-    int x1, y1, x2, y2;
-};
-extern const ButtonRect kScreenButtons[9];
-
 // Uses only colours 0..47: 0 is the page colour behind article text and the
 // page indicator, 32..47 the font's ink; the cursor's colours (01h, 05h,
 // 06h, 08h, 0Ah..0Ch, 12h) read as a dark outline with a light fill.
