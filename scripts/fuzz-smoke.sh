@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (fuzz/, apart from the main build) and
+# runs each one for a short while on a copy of its checked-in seed corpus,
+# all at once. Fails when a target finds a crash; the input that caused it
+# is left under <build>/artifacts/<target>/ and should become a unit test.
+#
+#   scripts/fuzz-smoke.sh [build-folder]     (default build-fuzz/)
+#   FUZZ_SECONDS=600 scripts/fuzz-smoke.sh   longer runs (default 60 each)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+targets=(pcx_screen pcx_linear page_export)
+declare -A max_len=([pcx_screen]=16384 [pcx_linear]=16384 [page_export]=65538)
+
+cmake -S "$root/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$dir" --parallel
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+pids=()
+for t in "${targets[@]}"; do
+  work="$dir/work/$t" artifacts="$dir/artifacts/$t"
+  rm -rf "$work" && mkdir -p "$work" "$artifacts"
+  # New inputs go to the work copy; the checked-in corpus stays as it is.
+  "$dir/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$t" \
+    >"$dir/$t.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  if wait "${pids[$i]}"; then status=ok; else status=CRASHED; failed=1; fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/$t.log" | tail -1)
+  printf '%-12s %-8s %s executions in %ss\n' "$t" "$status" "${runs:-?}" "$seconds"
+  [ "$status" = ok ] || tail -40 "$dir/$t.log"
+done
+exit $failed
