@@ -71,6 +71,7 @@ void WaitForEvents(int timeout_ms) {
 void ProgramPoll() {
     CheckSignals();
     if (polled_since_retrace) {
+        ProgramLooked();
         WaitForEvents(kSpinWaitMs);
     } else {
         PumpEvents();

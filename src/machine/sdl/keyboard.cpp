@@ -1,7 +1,9 @@
 // The keyboard controller, the INT 9 vector and the BIOS keyboard handler
 // with its buffer of typed characters (the console keyboard), fed by the
 // window's key events.
+#include <bitset>
 #include <deque>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machine/scan_codes.h"
@@ -15,6 +17,13 @@ uint8_t port60 = 0;            // the byte the controller holds
 uint8_t port61 = 0;            // control port, as last written
 bool bios_saw_prefix = false;  // the BIOS handler's memory of an E0h byte
 std::deque<uint8_t> console_buffer;
+
+// A key let go before the program could have looked: its bytes wait for
+// the program's next frame (or the next turn of a spin), so a press as
+// short as a synthetic event still shows in the key table once, as a
+// human press of some 50 ms always did.
+std::bitset<SDL_NUM_SCANCODES> made_since_look;
+std::vector<uint8_t> held_bytes;
 
 // Alt+Enter belongs to the window (full screen); the Enter press that
 // toggled it, its repeats and its release are kept from the machine.
@@ -65,7 +74,22 @@ void KeyEvent(const SDL_KeyboardEvent& event) {
     // repeat sends it.
     uint8_t bytes[kMaxKeyBytes];
     const size_t count = KeyboardBytes(key, down, bytes);
+    if (count == 0) return;
+    // Once one key's bytes wait, everything after them waits too: the
+    // controller keeps their order.
+    if (!held_bytes.empty() || (!down && made_since_look[key])) {
+        held_bytes.insert(held_bytes.end(), bytes, bytes + count);
+        return;
+    }
+    if (down) made_since_look[key] = true;
     for (size_t i = 0; i < count; ++i) DeliverKeyByte(bytes[i]);
+}
+
+void ProgramLooked() {
+    made_since_look.reset();
+    std::vector<uint8_t> bytes;
+    bytes.swap(held_bytes);
+    for (uint8_t byte : bytes) DeliverKeyByte(byte);
 }
 
 void RestoreBiosKeyboard() { vector = BiosKeyboardHandler; }

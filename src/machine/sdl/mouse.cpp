@@ -11,6 +11,9 @@ namespace {
 int x = 0;  // screen pixels, before clamping
 int y = 0;
 uint16_t buttons = 0;  // bit 0 left, bit 1 right
+// Presses not yet reported: a tap shorter than the program's poll interval
+// (a touchpad's, or two events in one batch) still reads as down once.
+uint16_t unreported_presses = 0;
 uint16_t x_min = 0, x_max = 639;
 uint16_t y_min = 0, y_max = 199;
 
@@ -43,6 +46,7 @@ void MouseButton(uint8_t button, bool down, int wx, int wy) {
     MouseMoved(wx, wy);
     const uint16_t bit = button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0;
     buttons = down ? (buttons | bit) : (buttons & ~bit);
+    if (down) unreported_presses |= bit;
 }
 
 }  // namespace machine::sdl
@@ -59,7 +63,8 @@ void MouseCall(Registers& r) {
             break;
         case 3:
             ProgramPoll();
-            r.bx = buttons;
+            r.bx = buttons | unreported_presses;
+            unreported_presses = 0;
             r.cx = Clamp(x, x_min, x_max);
             r.dx = Clamp(y, y_min, y_max);
             break;

@@ -76,6 +76,9 @@ void ForgetShownFrame();
 // ---- keyboard (keyboard.cpp) ----
 
 void KeyEvent(const SDL_KeyboardEvent& event);
+// The program has had its look at the key table (a new frame, or one more
+// turn of a spin): key bytes held back for it are delivered now.
+void ProgramLooked();
 // Puts the BIOS handler back on INT 9 if the program's is installed.
 void RestoreBiosKeyboard();
 bool ConsoleBufferEmpty();

@@ -122,6 +122,7 @@ void WaitRetrace() {
     const int64_t k = NextRetrace(grid, NowNs());
     SleepUntil(RetraceTimeNs(grid, k));
     LogEvent("wake", (NowNs() - RetraceTimeNs(grid, k)) / 1000);
+    ProgramLooked();
     PumpEvents();
     ++retraces;
     if (GraphicsMode()) {
