@@ -1,0 +1,221 @@
+// zindo-album DIR: the whole issue as pictures, text and web pages, run in
+// the folder that holds the issue, as the reader is.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "album_folder.h"
+#include "export_text.h"
+#include "progress.h"
+#include "reader_screens.h"
+#include "resources/archive.h"
+#include "resources/issue_lookups.h"
+#include "web_pages.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: zindo-album DIR\n"
+    "\n"
+    "Run in the folder that holds the issue (zelkofru.n). Writes into DIR, as the\n"
+    "reader itself draws them on the headless machine:\n"
+    "  pictures/  the title screen and its text pages, every menu page and every\n"
+    "             article page as PNG, each as shown once it has faded in\n"
+    "  text/      every article as UTF-8 text, under its export name\n"
+    "  raw/       the same articles as the reader's export writes them\n"
+    "  index.html the menu pages with their lines linked, a page per article\n"
+    "\n"
+    "The album is made in a hidden folder beside DIR and renamed to DIR when it is\n"
+    "whole. An existing DIR is replaced only when it is empty or an earlier album.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the program's version\n";
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// The archive must be there, readable and of the issue's layout before the
+// reader is started: a short archive would only show pages of zeros.
+void CheckArchive() {
+    std::ifstream file(kArchiveName, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error(std::string(kArchiveName) + ": " + std::strerror(errno) +
+                                 " (run zindo-album in the folder that holds the issue)");
+    }
+    std::string bytes(kArchiveBytes, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file.bad() || (file.fail() && !file.eof())) {
+        throw std::runtime_error(std::string(kArchiveName) + ": cannot be read");
+    }
+    if (static_cast<uint32_t>(file.gcount()) < kArchiveBytes) {
+        throw std::runtime_error(std::string(kArchiveName) + ": " + std::to_string(file.gcount()) +
+                                 " bytes where the issue's archive holds " +
+                                 std::to_string(kArchiveBytes));
+    }
+}
+
+std::string TwoDigits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int TotalPictures() {
+    return 1 + TitleTextPageCount() + kMenuPageCount + ArticlePageStart[kArticleCount];
+}
+
+void MakeTitlePictures(AlbumFolder& folder, AlbumContents& album) {
+    RunStartUp([&](int index, const ScreenFrame& frame) {
+        const std::string name =
+            index == 0 ? "pictures/title.png" : "pictures/title-" + TwoDigits(index) + ".png";
+        WriteAlbumPicture(folder, name, frame);
+        album.title_pictures.push_back(name);
+        ShowProgress("the title", index == 0 ? "title screen" : "title page " + std::to_string(index));
+    });
+}
+
+void MakeMenuPictures(AlbumFolder& folder, AlbumContents& album) {
+    for (int n = 1; n <= kMenuPageCount; ++n) {
+        const uint8_t page = static_cast<uint8_t>(n);
+        MenuPageEntry entry;
+        entry.picture = "pictures/menu-" + std::to_string(n) + ".png";
+        WriteAlbumPicture(folder, entry.picture, MenuPageScreen(page));
+        for (uint8_t row = 0; row < kLinesPerPage; ++row) {
+            const uint8_t link = MenuLink(page, row);
+            if (link < 1 || link > kArticleCount) continue;
+            entry.links.push_back(
+                {row, link, Trimmed(GlyphsToUtf8(MenuPages + PageCharOffset(page, row, 0), kColumnsPerLine))});
+        }
+        album.menu_pages.push_back(entry);
+        ShowProgress("the menu pages", "menu page " + std::to_string(n));
+    }
+}
+
+void MakeArticles(AlbumFolder& folder, AlbumContents& album) {
+    std::map<int, std::string> titles;
+    for (const MenuPageEntry& page : album.menu_pages)
+        for (const MenuLineLink& link : page.links) titles.emplace(link.article, link.label);
+    std::map<std::string, int> names;
+    for (int a = 1; a <= kArticleCount; ++a) {
+        ArticleEntry entry;
+        entry.number = a;
+        entry.title = titles.count(a) && !titles[a].empty() ? titles[a] : "Article " + TwoDigits(a);
+        entry.page = "article-" + TwoDigits(a) + ".html";
+        OpenArticle(static_cast<uint8_t>(a));
+
+        const std::string name = ExportOpenArticle(folder.work / "raw");
+        if (!names.emplace(name, a).second) {
+            throw std::runtime_error("articles " + std::to_string(names[name]) + " and " +
+                                     std::to_string(a) + " share the export name " + name);
+        }
+        entry.raw_file = "raw/" + name;
+        entry.text_file = "text/" + name;
+        CountAlbumFile(folder, entry.raw_file);
+        if (!ExportToText(OpenArticlePages(), OpenArticlePageCount(),
+                          ReadAlbumFile(folder, entry.raw_file), entry.text)) {
+            throw std::runtime_error("the export of article " + std::to_string(a) + " (" + name +
+                                     ") does not hold its pages");
+        }
+        WriteAlbumFile(folder, entry.text_file, entry.text);
+
+        for (int32_t p = 1; p <= OpenArticlePageCount(); ++p) {
+            const std::string picture = "pictures/article-" + TwoDigits(a) + "-" + TwoDigits(p) + ".png";
+            WriteAlbumPicture(folder, picture, ArticlePageScreen(static_cast<uint8_t>(p)));
+            entry.pictures.push_back(picture);
+            ShowProgress("the articles", "article " + std::to_string(a) + " page " + std::to_string(p));
+        }
+        album.articles.push_back(entry);
+    }
+}
+
+// index.html goes last: the album is not whole before it is.
+void WriteWebPages(AlbumFolder& folder, const AlbumContents& album) {
+    WriteAlbumFile(folder, "style.css", StyleSheet());
+    WriteAlbumFile(folder, "title.html", TitlePage(album));
+    for (size_t i = 0; i < album.articles.size(); ++i)
+        WriteAlbumFile(folder, album.articles[i].page, ArticlePage(album, i));
+    WriteAlbumFile(folder, "index.html", IndexPage(album));
+}
+
+int MakeAlbum(const std::string& dir) {
+    const auto start = std::chrono::steady_clock::now();
+    AlbumFolder folder;
+    AlbumContents album;
+    try {
+        CheckArchive();
+        folder = PrepareAlbumFolder(dir);
+        StartProgress(TotalPictures());
+        MakeTitlePictures(folder, album);
+        MakeMenuPictures(folder, album);
+        MakeArticles(folder, album);
+        EndReader();
+        EndProgress();
+        WriteWebPages(folder, album);
+        CommitAlbumFolder(folder);
+    } catch (const std::exception& e) {
+        EndReader();
+        EndProgress();
+        DiscardAlbumFolder(folder);
+        std::fprintf(stderr, "zindo-album: %s\nzindo-album: no album written\n", e.what());
+        return kExitFailed;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size_t article_pages = 0;
+    for (const ArticleEntry& a : album.articles) article_pages += a.pictures.size();
+    const size_t pictures = album.title_pictures.size() + album.menu_pages.size() + article_pages;
+    std::printf("zindo-album: %s\n", folder.target.c_str());
+    std::printf("  %zu pictures: the title screen and %zu title pages, %zu menu pages, %zu article pages\n",
+                pictures, album.title_pictures.size() - 1, album.menu_pages.size(), article_pages);
+    std::printf("  %zu articles as UTF-8 text and as the reader exports them\n", album.articles.size());
+    std::printf("  %zu web pages: index.html, title.html and one per article\n", album.articles.size() + 2);
+    std::printf("  %llu bytes in %d files, %.1f s\n", static_cast<unsigned long long>(folder.bytes),
+                folder.files, seconds);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir;
+    bool options = true;  // until "--"
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && (arg == "--help" || arg == "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (options && arg == "--version") {
+            std::printf("zindo-album %s\n", ZINDO_VERSION);
+            return 0;
+        }
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "zindo-album: unknown option %s\n%s", arg.c_str(), kUsage);
+            return kExitUsage;
+        }
+        if (!dir.empty()) {
+            std::fprintf(stderr, "zindo-album: one DIR only\n%s", kUsage);
+            return kExitUsage;
+        }
+        dir = arg;
+    }
+    if (dir.empty()) {
+        std::fprintf(stderr, "zindo-album: no DIR given\n%s", kUsage);
+        return kExitUsage;
+    }
+    return MakeAlbum(dir);
+}
