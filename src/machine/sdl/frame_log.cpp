@@ -24,6 +24,7 @@ void LogEvent(const char* what, long long value, int shown) {
     } else {
         std::fprintf(log, "%lld %s %lld %d\n", static_cast<long long>(NowNs()), what, value, shown);
     }
+    // Each line at once: the scripts wait on what the reader shows.
     std::fflush(log);
 }
 

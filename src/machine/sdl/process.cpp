@@ -1,6 +1,7 @@
 // The process around the program: start, signals, and the one way out that
 // gives back everything the machine took.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cstdio>
@@ -46,6 +47,9 @@ void Start() {
     // decides about signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     terminal::Open();
+    // Retrace waits end within microseconds of their time, not the 50 us
+    // the kernel may otherwise add to batch wake-ups.
+    prctl(PR_SET_TIMERSLACK, 1000UL);
     std::atexit(terminal::Restore);
     Catch(SIGTERM, OnEndingSignal, nullptr);
     Catch(SIGHUP, OnEndingSignal, nullptr);
@@ -76,6 +80,7 @@ void ReleaseMachine() {
     CloseWindow();
     SDL_Quit();
     terminal::Restore();
+    LogEvent("exit", 0);
     if (interrupt_ignored) sigaction(SIGINT, &saved_interrupt, nullptr);
     interrupt_ignored = false;
     std::fflush(stdout);

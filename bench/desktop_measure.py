@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Measures the desktop reader in a real window under Xvfb: CPU at rest (the
+menu, an article, a key held in a release wait), the spread of the
+intervals between shown frames, the time from the dialog's last key to the
+title's first frame, and peak memory.
+
+    python3 bench/desktop_measure.py build/bin [seconds]
+
+The reader runs with sound (Sound Blaster mono, 44 KHz) into SDL's disk
+audio driver writing to /dev/null, so the player's mixing is counted, and
+once more without sound for the machine's own share."""
+import os
+import pty
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+from desktop_support import XServer, scratch_with_issue, wait_for  # noqa: E402
+
+BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
+SECONDS = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+
+
+def cpu_ns(pid):
+    """CPU time of every thread of the process so far, in nanoseconds."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            total += int(open(f"/proc/{pid}/task/{task}/schedstat").read().split()[0])
+        except (OSError, ValueError):
+            pass
+    return total
+
+
+def peak_kb(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    return 0
+
+
+class Reader:
+    def __init__(self, x, folder, setup):
+        self.x = x
+        self.log_path = os.path.join(folder, "frames.log")
+        env = x.env()
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null", ZINDO_FRAME_LOG=self.log_path)
+        self.master, slave = pty.openpty()
+        self.process = subprocess.Popen([os.path.join(BIN, "zindo")], cwd=folder, stdin=slave, stdout=slave,
+                                        stderr=subprocess.DEVNULL, env=env)
+        time.sleep(0.5)
+        os.write(self.master, setup.encode())
+        wait_for(lambda: self.xdo("search", "--name", "^zindo$").split(), 30, "the window")
+        self.window = self.xdo("search", "--name", "^zindo$").split()[0]
+        self.xdo("windowfocus", "--sync", self.window)
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True).stdout
+
+    def log(self):
+        return [line.split() for line in open(self.log_path) if line.strip()]
+
+    def cpu_over(self, seconds):
+        start_cpu, start = cpu_ns(self.process.pid), time.monotonic()
+        time.sleep(seconds)
+        return (cpu_ns(self.process.pid) - start_cpu) / ((time.monotonic() - start) * 1e9) * 100
+
+    def end(self):
+        self.xdo("key", "Escape")
+        time.sleep(0.5)
+        self.xdo("key", "Escape")
+        try:
+            self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+def intervals(log, first_ns, last_ns):
+    times = [int(f[0]) for f in log if f[1] == "retrace" and first_ns <= int(f[0]) <= last_ns]
+    return sorted((b - a) / 1e6 for a, b in zip(times, times[1:]))
+
+
+def run(x, setup, label):
+    folder = scratch_with_issue(BIN, need_issue=True)
+    reader = Reader(x, folder, setup)
+    time.sleep(1.0)
+    reader.xdo("key", "space")
+    wait_for(lambda: any(f[1] == "mode" and f[2] == "257" for f in reader.log()), 30, "the menu")
+    time.sleep(2.0)
+    reader.xdo("mousemove", "--window", reader.window, "100", "100")
+    time.sleep(0.5)
+    menu_from = time.monotonic_ns()
+    menu = reader.cpu_over(SECONDS)
+    menu_to = time.monotonic_ns()
+
+    reader.xdo("mousemove", "--window", reader.window, "100", "135")
+    reader.xdo("click", "1")
+    time.sleep(2.0)
+    article = reader.cpu_over(SECONDS)
+
+    # Right held: the page turns once, then the reader waits for its release.
+    reader.xdo("keydown", "Right")
+    time.sleep(1.0)
+    held = reader.cpu_over(SECONDS)
+    reader.xdo("keyup", "Right")
+    time.sleep(0.5)
+    peak = peak_kb(reader.process.pid)
+    reader.end()
+    log = reader.log()
+
+    keys = [int(f[0]) for f in log if f[1] == "consolekey"]
+    title_mode = next(int(f[0]) for f in log if f[1] == "mode" and f[2] == "19")
+    first_frame = next(int(f[0]) for f in log if f[1] == "retrace" and int(f[0]) > title_mode)
+    dialog_key = max(k for k in keys if k < title_mode)
+    spread = intervals(log, menu_from, menu_to)
+    wakes = sorted(int(f[2]) for f in log if f[1] == "wake")
+    period = 1000 / 60
+    p99 = spread[int(len(spread) * 0.99)]
+    p01 = spread[int(len(spread) * 0.01)]
+    print(f"{label}:")
+    print(f"  CPU over {SECONDS:.0f} s: menu {menu:.2f} %, article {article:.2f} %, key held in a release wait {held:.2f} %"
+          " (of one core, all threads)")
+    print(f"  frame intervals at the menu: {len(spread)} intervals, median {spread[len(spread) // 2]:.3f} ms,"
+          f" 1st percentile {p01:.3f} ms, 99th percentile {p99:.3f} ms (period {period:.3f} ms),"
+          f" worst {spread[-1]:.3f} ms; retrace wake-up lateness median {wakes[len(wakes) // 2]} us,"
+          f" 99th percentile {wakes[int(len(wakes) * 0.99)]} us")
+    print(f"  dialog's last key to the title's first frame: {(first_frame - dialog_key) / 1e6:.1f} ms"
+          f" (to the window's mode set: {(title_mode - dialog_key) / 1e6:.1f} ms)")
+    print(f"  peak memory (VmHWM): {peak / 1024:.1f} MB")
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    x = XServer(1024, 768)
+    try:
+        run(x, "1942", "with sound (44.1 kHz mono into SDL's disk driver)")
+        run(x, "5", "without sound")
+    finally:
+        x.close()
+
+
+if __name__ == "__main__":
+    main()
