@@ -8,6 +8,9 @@ import tempfile
 import time
 
 SKIP = 77
+# A sanitizer build's leak check looks at the reader's memory, not at what
+# the system libraries of a desktop keep until the end.
+LSAN_OPTIONS = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt")
 
 
 def skip(why):
@@ -54,6 +57,7 @@ def scratch_with_issue(bin_dir, need_issue):
 
 def environment_without_display():
     env = dict(os.environ)
+    env["LSAN_OPTIONS"] = LSAN_OPTIONS
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
         env.pop(name, None)
     return env
@@ -83,6 +87,7 @@ class XServer:
 
     def env(self, base=None):
         env = dict(base if base is not None else os.environ)
+        env["LSAN_OPTIONS"] = LSAN_OPTIONS
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("SDL_VIDEODRIVER", None)
         env["DISPLAY"] = self.display
