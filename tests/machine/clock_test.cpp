@@ -117,6 +117,13 @@ TEST(Clock, TheBiosHandlerBuffersCharactersOfMakeCodesOnly) {
     EXPECT_FALSE(machine::ConsoleKeyWaiting());
 }
 
+TEST(Clock, AMakeCodeAfterThePrefixIsAGreyKeyWithoutACharacter) {
+    // E0h 1Ch is the keypad's Enter; only the main Enter after it types.
+    FreshMachine({}, "1 key 0xE0 down\n1 key Enter down\n1 key Enter up\n1 key Enter down\n");
+    EXPECT_EQ(machine::ConsoleReadKey(), '\r');
+    EXPECT_FALSE(machine::ConsoleKeyWaiting());
+}
+
 TEST(Clock, TypedTextGoesToTheConsoleWhoeverOwnsTheKeyboard) {
     FreshMachine({}, "1 type 5 x\n1 key S down\n");
     handler_bytes.clear();

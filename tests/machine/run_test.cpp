@@ -98,6 +98,29 @@ TEST(Mouse, TheDriverReportsThePointerInsideTheProgramsRange) {
     EXPECT_EQ(r.cx, 100);
 }
 
+TEST(Mouse, TheResetSetsTheFullRangeOfTheCurrentMode) {
+    const struct {
+        uint8_t mode;  // 0 for the VESA mode
+        uint16_t max_y;
+    } cases[] = {{machine::kModeText, 199}, {machine::kMode13h, 199}, {0, 479}};
+    for (const auto& c : cases) {
+        FreshMachine({}, "0 mouse 900 900\n");
+        if (c.mode) {
+            machine::SetVideoMode(c.mode);
+        } else {
+            machine::VbeSetMode(machine::kVesaMode640x480);
+        }
+        machine::Registers r{7, 0, 10, 20};
+        machine::MouseCall(r);  // a range from before the reset is forgotten
+        r = {0, 0, 0, 0};
+        machine::MouseCall(r);
+        r = {3, 0, 0, 0};
+        machine::MouseCall(r);
+        EXPECT_EQ(r.cx, 639);
+        EXPECT_EQ(r.dx, c.max_y);
+    }
+}
+
 TEST(Mouse, WithoutADriverTheResetAnswersZeroAndEventsAreIgnored) {
     machine::headless::Options options;
     options.mouse = false;

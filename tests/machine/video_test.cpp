@@ -80,6 +80,46 @@ TEST(Vesa, BankLinesAreWrittenOnlyWhenAsked) {
     EXPECT_EQ(Events(), (std::vector<std::string>{"mode 101"}));
 }
 
+TEST(Vesa, TheLineLengthMustShowTheScreenAndFitTheCardsMemory) {
+    const struct {
+        bool vesa_mode;
+        uint16_t pixels, answer, line_bytes;
+    } cases[] = {
+        {true, 1024, 0x004F, 1024},
+        {true, 640, 0x004F, 640},
+        {true, 639, 0x014F, 640},   // shorter than the visible line
+        {true, 2184, 0x004F, 2184}, // 480 lines of it still fit in 1 MB
+        {true, 2185, 0x014F, 640},
+        {false, 1024, 0x014F, 640}, // mode 13h has no logical line to widen
+    };
+    for (const auto& c : cases) {
+        FreshMachine();
+        if (c.vesa_mode) {
+            machine::VbeSetMode(machine::kVesaMode640x480);
+        } else {
+            machine::SetVideoMode(machine::kMode13h);
+        }
+        EXPECT_EQ(machine::VbeSetLineLength(c.pixels), c.answer) << c.pixels;
+        EXPECT_EQ(machine::headless::LineLengthBytes(), c.line_bytes) << c.pixels;
+    }
+}
+
+TEST(Vesa, AModeSetStartsAtBankZeroWithTheVisibleLineAndKeepsMemoryOnlyWhenAsked) {
+    FreshMachine();
+    uint8_t info[256] = {};
+    machine::VbeSetMode(machine::kVesaMode640x480);
+    machine::VbeModeInfo(machine::kVesaMode640x480, info);
+    machine::VbeSetLineLength(1024);
+    machine::VbeWindowCall(uint16_t(info[0x0E] | info[0x0F] << 8), uint16_t(info[0x0C] | info[0x0D] << 8), 0, 0, 5);
+    machine::VideoWindow()[10] = 9;
+    machine::VbeSetMode(0x8000 | machine::kVesaMode640x480);
+    EXPECT_EQ(machine::headless::SelectedBank(), 0);
+    EXPECT_EQ(machine::headless::LineLengthBytes(), 640);
+    EXPECT_EQ(machine::headless::VideoMemory()[5 * 65536 + 10], 9);
+    EXPECT_EQ(machine::VbeSetMode(0x0103), 0x014F);  // a mode this card does not have
+    EXPECT_EQ(machine::headless::CurrentMode(), 0x01);
+}
+
 TEST(Video, ModeSetsByEveryPathClearMemoryAndAreTraced) {
     FreshMachine();
     machine::SetVideoMode(machine::kMode13h);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
 #include "machine/scan_codes.h"
@@ -18,11 +19,11 @@ uint64_t LimitUs() { return CurrentOptions().limit_ms * 1000; }
 void Deliver(const Event& e) {
     switch (e.kind) {
         case Event::Kind::kKey:
-            if (e.extended) DeliverKeyByte(kScanPrefixExtended);
-            DeliverKeyByte(e.down ? e.code : uint8_t(e.code | kScanBreakBit));
+            if (e.extended) keyboard::DeliverKeyByte(kScanPrefixExtended);
+            keyboard::DeliverKeyByte(e.down ? e.code : uint8_t(e.code | kScanBreakBit));
             break;
         case Event::Kind::kType:
-            for (char c : e.text) BufferConsoleCharacter(static_cast<uint8_t>(c));
+            for (char c : e.text) keyboard::BufferConsoleCharacter(static_cast<uint8_t>(c));
             break;
         case Event::Kind::kMouse:
             SetMouseState(e.x, e.y, e.left, e.right);
@@ -33,7 +34,7 @@ void Deliver(const Event& e) {
         case Event::Kind::kClose:
             // The window's close button: the program's keyboard handler is
             // taken off the interrupt and the sound stops before the exit.
-            RestoreBiosKeyboard();
+            keyboard::RestoreBiosKeyboard();
             StopAudio();
             machine::Exit(0);
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
 
@@ -43,20 +44,18 @@ void ConsoleWriteLine(std::string_view text) {
 
 bool ConsoleKeyWaiting() {
     AdvanceBy(100);
-    return !ConsoleBufferEmpty();
+    return !keyboard::ConsoleBufferEmpty();
 }
 
 uint8_t ConsoleReadKey() {
     AdvanceBy(0);  // input queued for this instant
-    while (ConsoleBufferEmpty()) {
+    while (keyboard::ConsoleBufferEmpty()) {
         uint64_t next = 0;
         if (!NextEventTime(next)) EndRunTimeLimit();  // nothing will ever be typed
         AdvanceTo(next);
     }
-    return ConsoleBufferTake();
+    return keyboard::ConsoleBufferTake();
 }
-
-void ConsoleSetTextMode() { SetTextMode(); }
 
 void ConsoleSetBreakCheck(bool on) { break_check = on; }
 

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/vesa_bios.h"
+
 namespace machine::headless {
 
-enum class VesaFault { kNone, kPresence, kMode, kInfo, kLineLength };
+using VesaFault = machine::vesa::Fault;
 
 struct Options {
     bool mouse = true;                 // false: --no-mouse

@@ -40,15 +40,7 @@ bool NextEventTime(uint64_t& time_us);
 void ResetVideo();
 void QueueShot(const std::string& path, int line);
 void ReportPendingShots();  // at the end of the run: shots that never got their frame
-void SetTextMode();         // mode 3 by whichever path
 
-// ---- keyboard (keyboard.cpp) ----
-void ResetKeyboard();
-void DeliverKeyByte(uint8_t byte);
-void BufferConsoleCharacter(uint8_t character);
-bool ConsoleBufferEmpty();
-uint8_t ConsoleBufferTake();
-bool RestoreBiosKeyboard();  // true when the program's handler was removed
 
 // ---- mouse (mouse.cpp) ----
 void ResetMouse();

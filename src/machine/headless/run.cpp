@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
 #include "machine/player/player.h"
@@ -23,7 +24,7 @@ void Configure(const Options& o) {
     finished = false;
     ResetClock();
     ResetVideo();
-    ResetKeyboard();
+    keyboard::Reset();
     ResetMouse();
     ResetConsole();
     player::Reset();

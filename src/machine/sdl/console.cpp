@@ -3,6 +3,7 @@
 // the window's while it is open (its make codes reach the BIOS handler,
 // which buffers their characters).
 #include "app/exit_codes.h"
+#include "machine/bios_keyboard.h"
 #include "machine/machine.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/terminal_console.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr int kKeyWaitMs = 10;
 
 bool TakeKey(uint8_t& key) {
-    if (!sdl::ConsoleBufferEmpty()) {
-        key = sdl::ConsoleBufferTake();
+    if (!keyboard::ConsoleBufferEmpty()) {
+        key = keyboard::ConsoleBufferTake();
         return true;
     }
     return terminal::ReadKey(key, 0) == terminal::Read::kKey;
@@ -29,7 +30,7 @@ void ConsoleWriteLine(std::string_view text) { terminal::WriteLine(text); }
 
 bool ConsoleKeyWaiting() {
     sdl::ProgramPoll();
-    return !sdl::ConsoleBufferEmpty() || terminal::KeyReady();
+    return !keyboard::ConsoleBufferEmpty() || terminal::KeyReady();
 }
 
 uint8_t ConsoleReadKey() {

@@ -1,38 +1,18 @@
-// The mouse driver (INT 33h) on the window's pointer: positions in screen
-// pixels of the current mode, clamped to the range the program set.
-#include <algorithm>
-
+// The window's pointer as the mouse under the driver (mouse_driver.cpp):
+// positions in screen pixels of the current mode, whatever the scale.
+#include "machine/backend.h"
 #include "machine/machine.h"
 #include "machine/sdl/sdl_machine.h"
 
 namespace machine::sdl {
 namespace {
 
-int x = 0;  // screen pixels, before clamping
+int x = 0;  // screen pixels, before the driver's clamping
 int y = 0;
 uint16_t buttons = 0;  // bit 0 left, bit 1 right
 // Presses not yet reported: a tap shorter than the program's poll interval
 // (a touchpad's, or two events in one batch) still reads as down once.
 uint16_t unreported_presses = 0;
-uint16_t x_min = 0, x_max = 639;
-uint16_t y_min = 0, y_max = 199;
-
-uint16_t Clamp(int v, uint16_t lo, uint16_t hi) {
-    return static_cast<uint16_t>(std::clamp(v, int{lo}, int{hi}));
-}
-
-void Reset() {
-    // A driver's reset centres the pointer in the full range of the mode
-    // (640 wide even in mode 13h, as the drivers of the day counted it).
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    x_min = 0;
-    x_max = 639;
-    y_min = 0;
-    y_max = static_cast<uint16_t>(h == 480 ? 479 : 199);
-    x = (x_max + 1) / 2;
-    y = (y_max + 1) / 2;
-}
 
 }  // namespace
 
@@ -51,34 +31,23 @@ void MouseButton(uint8_t button, bool down, int wx, int wy) {
 
 }  // namespace machine::sdl
 
-namespace machine {
+namespace machine::backend {
 using namespace machine::sdl;
 
-void MouseCall(Registers& r) {
-    switch (r.ax) {
-        case 0:
-            Reset();
-            r.ax = 0xFFFF;
-            r.bx = 2;
-            break;
-        case 3:
-            ProgramPoll();
-            r.bx = buttons | unreported_presses;
-            unreported_presses = 0;
-            r.cx = Clamp(x, x_min, x_max);
-            r.dx = Clamp(y, y_min, y_max);
-            break;
-        case 7:
-            x_min = std::min(r.cx, r.dx);
-            x_max = std::max(r.cx, r.dx);
-            break;
-        case 8:
-            y_min = std::min(r.cx, r.dx);
-            y_max = std::max(r.cx, r.dx);
-            break;
-        default:  // 1 and 2: the driver's own cursor is never shown here
-            break;
-    }
+bool MousePresent() { return true; }
+
+void ReadMouse(int& px, int& py, uint16_t& pressed) {
+    px = x;
+    py = y;
+    pressed = buttons | unreported_presses;
+    unreported_presses = 0;
 }
 
-}  // namespace machine
+// The window's pointer is where the driver's reset puts it until the host
+// pointer first moves over the window.
+void CentreMouse(int cx, int cy) {
+    x = cx;
+    y = cy;
+}
+
+}  // namespace machine::backend

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "machine/backend.h"
+#include "machine/bios_keyboard.h"
 #include "machine/machine.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/terminal_console.h"
@@ -75,7 +76,7 @@ void CheckSignals() {
 void ReleaseMachine() {
     if (released) return;
     released = true;
-    RestoreBiosKeyboard();
+    keyboard::RestoreBiosKeyboard();
     backend::CloseAudio();
     CloseWindow();
     SDL_Quit();

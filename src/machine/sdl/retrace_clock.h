@@ -13,11 +13,6 @@ struct RetraceGrid {
     int rate_hz = 70;
 };
 
-// Refresh rates of the card's modes: 70 Hz for the 400-line timing of mode
-// 13h, 60 Hz for the 480-line timing of 640x480.
-inline constexpr int kRate13hHz = 70;
-inline constexpr int kRate640x480Hz = 60;
-
 // The time of retrace k (k >= 1) of the grid, computed from the start so
 // that rounding never accumulates into drift.
 int64_t RetraceTimeNs(const RetraceGrid& grid, int64_t k);

@@ -67,9 +67,6 @@ ScreenPoint WindowToScreen(int wx, int wy);
 
 // ---- video (video.cpp) ----
 
-// The width and height of the current graphics mode (0 x 0 in text mode).
-void ScreenSize(int& w, int& h);
-
 // Forces the next retrace to convert and draw its frame.
 void ForgetShownFrame();
 
@@ -79,10 +76,6 @@ void KeyEvent(const SDL_KeyboardEvent& event);
 // The program has had its look at the key table (a new frame, or one more
 // turn of a spin): key bytes held back for it are delivered now.
 void ProgramLooked();
-// Puts the BIOS handler back on INT 9 if the program's is installed.
-void RestoreBiosKeyboard();
-bool ConsoleBufferEmpty();
-uint8_t ConsoleBufferTake();
 
 // ---- mouse (mouse.cpp) ----
 

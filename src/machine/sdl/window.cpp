@@ -8,6 +8,7 @@
 #include "machine/machine.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/terminal_console.h"
+#include "machine/video_card.h"
 
 namespace machine::sdl {
 namespace {
@@ -139,7 +140,7 @@ void ToggleFullScreen() {
 
 ScreenPoint WindowToScreen(int wx, int wy) {
     int screen_w = 0, screen_h = 0;
-    ScreenSize(screen_w, screen_h);
+    card::ScreenSize(screen_w, screen_h);
     if (!window || !renderer || screen_w == 0) return ScreenPoint{wx, wy};
     int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
     SDL_GetWindowSize(window, &win_w, &win_h);
