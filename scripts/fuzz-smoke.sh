@@ -4,16 +4,20 @@
 # all at once. Fails when a target finds a crash; the input that caused it
 # is left under <build>/artifacts/<target>/ and should become a unit test.
 #
-#   scripts/fuzz-smoke.sh [build-folder]     (default build-fuzz/)
+#   scripts/fuzz-smoke.sh [build-folder] [main-build-folder]
+#                       (defaults build-fuzz/ and build/, which is built when missing:
+#                        the targets take the sample issue's tables from it)
 #   FUZZ_SECONDS=600 scripts/fuzz-smoke.sh   longer runs (default 60 each)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-fuzz}
+main=${2:-$root/build}
 seconds=${FUZZ_SECONDS:-60}
 targets=(pcx_screen pcx_linear page_export)
 declare -A max_len=([pcx_screen]=16384 [pcx_linear]=16384 [page_export]=65538)
 
-cmake -S "$root/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+[ -f "$main/generated/issue_text_tables.cpp" ] || bash "$root/scripts/build.sh" "$main"
+cmake -S "$root/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINDO_MAIN_BUILD="$main" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$dir" --parallel
 
