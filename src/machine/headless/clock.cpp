@@ -37,6 +37,10 @@ void Deliver(const Event& e) {
             keyboard::RestoreBiosKeyboard();
             StopAudio();
             machine::Exit(0);
+        case Event::Kind::kSignal:
+            RaiseSignal(e.signal);
+            CheckSignals();
+            break;
     }
 }
 
@@ -75,6 +79,7 @@ bool NextEventTime(uint64_t& time_us) {
 }
 
 void AdvanceTo(uint64_t time_us) {
+    CheckSignals();
     if (time_us > LimitUs()) {
         DeliverDue(LimitUs());
         now_us = std::max(now_us, LimitUs());

@@ -14,7 +14,7 @@ const Options& CurrentOptions();
 
 // ---- clock and event queue (clock.cpp) ----
 struct Event {
-    enum class Kind { kKey, kType, kMouse, kShot, kClose } kind = Kind::kKey;
+    enum class Kind { kKey, kType, kMouse, kShot, kClose, kSignal } kind = Kind::kKey;
     uint64_t time_us = 0;
     uint8_t code = 0;        // key: make code
     bool extended = false;   // key: E0h prefix first
@@ -22,6 +22,7 @@ struct Event {
     std::string text;        // type: the characters; shot: the file
     uint16_t x = 0, y = 0;   // mouse
     bool left = false, right = false;
+    int signal = 0;          // signal: its number
     int line = 0;            // the script line, for messages
 };
 void ResetClock();
@@ -35,6 +36,9 @@ bool NextEventTime(uint64_t& time_us);
 [[noreturn]] void EndRunTimeLimit();
 // Ends the run with the exit code: flush everything, then the hook or the process end.
 [[noreturn]] void EndRun(int code);
+// Ends the run as the signal does: flush everything, then the hook (with
+// 128 + sig) or the signal's own default action.
+[[noreturn]] void EndRunBySignal(int sig);
 
 // ---- video (video.cpp) ----
 void ResetVideo();
@@ -59,6 +63,11 @@ void OpenRecording(const std::string& path);  // "" = none
 void RecordTo(uint64_t time_us);
 void StopAudio();
 void FinishRecording();
+
+// ---- signals (signals.cpp) ----
+void InstallSignalHandlers();  // SIGTERM and SIGHUP noted, SIGXFSZ ignored
+void RaiseSignal(int sig);     // the script's signal event: as if sent from outside
+void CheckSignals();           // at every wait: a noted signal ends the run
 
 // Reports a problem of the replay itself (not the program's output) on stderr.
 void ReplayMessage(const std::string& text);

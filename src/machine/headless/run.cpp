@@ -1,5 +1,7 @@
 // A run of the headless machine from Configure to its end: the options,
 // the program's exit and the observation notes that become trace lines.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +32,7 @@ void Configure(const Options& o) {
     player::Reset();
     OpenTrace(options.trace_path);
     OpenRecording(options.audio_path);
+    InstallSignalHandlers();
 }
 
 void SetExitHook(ExitHook hook) { exit_hook = hook; }
@@ -47,6 +50,14 @@ void EndRun(int code) {
     Finish();
     if (exit_hook) exit_hook(code);
     std::exit(code);
+}
+
+void EndRunBySignal(int sig) {
+    Finish();
+    if (exit_hook) exit_hook(128 + sig);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    std::_Exit(128 + sig);
 }
 
 void ReplayMessage(const std::string& text) {

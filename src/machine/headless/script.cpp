@@ -5,6 +5,9 @@
 //   <ms> mouse <x> <y> [left] [right]
 //   <ms> shot <file.png>
 //   <ms> close
+//   <ms> signal TERM|HUP
+#include <signal.h>
+
 #include <charconv>
 #include <vector>
 
@@ -135,6 +138,19 @@ bool ParseLine(std::string_view line, Event& e, std::string& why) {
         e.kind = Event::Kind::kClose;
         if (!Trim(rest).empty()) {
             why = "close takes nothing after it";
+            return false;
+        }
+        return true;
+    }
+    if (command == "signal") {
+        e.kind = Event::Kind::kSignal;
+        const std::string_view name = Trim(rest);
+        if (name == "TERM") {
+            e.signal = SIGTERM;
+        } else if (name == "HUP") {
+            e.signal = SIGHUP;
+        } else {
+            why = "signal takes TERM or HUP, not '" + std::string(name) + "'";
             return false;
         }
         return true;

@@ -54,6 +54,9 @@ void Start() {
     std::atexit(terminal::Restore);
     Catch(SIGTERM, OnEndingSignal, nullptr);
     Catch(SIGHUP, OnEndingSignal, nullptr);
+    // A file size limit fails the write that passes it (an export then
+    // stops short, as on a full disk) instead of killing the process.
+    signal(SIGXFSZ, SIG_IGN);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Catch(sig, OnCrash, &saved_crash[sig]);
 }
 
