@@ -60,7 +60,7 @@ void ExportArticle(uint8_t article) {
     char name[kExportFileNameBytes];
     ExportFileName(ExportNameRecord(article), name);
     uint32_t written = 0;
-    std::FILE* file = NameStaysHere(name) ? std::fopen(name, "wb") : nullptr;
+    std::FILE* file = NameStaysHere(name) ? machine::DosCreate(name) : nullptr;
     if (file != nullptr) {
         std::setvbuf(file, nullptr, _IONBF, 0);
         const uint8_t last = static_cast<uint8_t>(BrowserState.ArticlePageCount - 1);

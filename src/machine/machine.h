@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace machine {
@@ -118,6 +119,13 @@ bool DosAllocate(uint16_t paragraphs, uint16_t& segment);
 void DosFree(uint16_t segment);
 uint8_t* DosSegmentAddress(uint16_t segment);  // nullptr for a segment not held
 size_t DosSegmentBytes(uint16_t segment);      // 0 for a segment not held
+
+// INT 21h 3Dh (open for reading) and 3Ch (create or empty, for writing), as
+// streams of the C library. A file that would hold the caller until some
+// other party comes (a FIFO with nobody at its other end) is not waited
+// for: reading it delivers nothing, creating it fails. nullptr on failure.
+std::FILE* DosOpenForReading(const char* name);
+std::FILE* DosCreate(const char* name);
 
 // Ends the process with the code. Releases whatever the backend holds
 // (terminal mode, window, audio device) on every path.

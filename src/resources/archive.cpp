@@ -21,7 +21,7 @@ uint32_t LoadBlock(const char* name, uint8_t* destination, int32_t position, uin
     // and is no error, nor is a read that delivers less than asked.
     bool failed = true;
     size_t got = 0;
-    if (std::FILE* file = std::fopen(name, "rb")) {
+    if (std::FILE* file = machine::DosOpenForReading(name)) {
         failed = std::fseek(file, position, SEEK_SET) != 0;
         if (!failed) {
             got = std::fread(destination, 1, wanted, file);
@@ -42,7 +42,7 @@ void LoadModuleData(const char* name, int32_t position, int32_t length) {
 
     // A file that does not open, or a position it cannot reach, delivers
     // nothing: the first chunk comes up short and the arena keeps what it had.
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = machine::DosOpenForReading(name);
     if (file && std::fseek(file, position, SEEK_SET) != 0) {
         std::fclose(file);
         file = nullptr;

@@ -30,7 +30,7 @@ void LoadPlayerModule() {
     ArenaHeld = machine::DosAllocate(kModuleArenaParagraphs, ArenaSegment);
 
     size_t got = 0;
-    if (std::FILE* file = std::fopen(kPlayerFileName, "rb")) {
+    if (std::FILE* file = machine::DosOpenForReading(kPlayerFileName)) {
         got = std::fread(PlayerCode, 1, kPlayerCodeBytes, file);
         std::fclose(file);
     }
