@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 
 namespace machine::headless {
@@ -40,7 +41,7 @@ void CheckSignals() {
     if (sig == 0) return;
     pending_signal = 0;
     TraceLine("signal " + std::to_string(sig));
-    RestoreBiosKeyboard();
+    keyboard::RestoreBiosKeyboard();
     StopAudio();
     EndRunBySignal(sig);
 }
