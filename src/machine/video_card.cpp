@@ -18,6 +18,7 @@ uint8_t dac[768];  // 6-bit components
 uint16_t mode = kModeText;
 uint16_t line_bytes = kDefaultLineBytes;
 uint16_t bank = 0;
+uint16_t written_banks = 0;  // bit n: the window was handed out on bank n
 
 }  // namespace
 
@@ -27,6 +28,7 @@ void Reset() {
     mode = kModeText;
     line_bytes = kDefaultLineBytes;
     bank = 0;
+    written_banks = 0;
 }
 
 void SetMode(uint16_t new_mode, bool clear) {
@@ -54,6 +56,12 @@ void ScreenSize(int& width, int& height) {
 }
 
 uint16_t ScreenLineBytes() { return mode == kModeVesa ? line_bytes : uint16_t(kMode13hWidth); }
+
+uint16_t TakeWrittenBanks() {
+    const uint16_t banks = uint16_t(written_banks | (1u << bank));
+    written_banks = 0;
+    return banks;
+}
 
 void SetLineBytes(uint16_t bytes) { line_bytes = bytes; }
 
@@ -89,8 +97,12 @@ void DacPortWrite(uint8_t first, const uint8_t* rgb, uint16_t count) {
 }
 
 uint8_t* VideoWindow() {
-    if (card::mode == card::kModeVesa) return card::video_memory + size_t(card::bank) * kWindowBytes;
-    return card::video_memory;
+    if (card::mode != card::kModeVesa) {
+        card::written_banks |= 1;
+        return card::video_memory;
+    }
+    card::written_banks = uint16_t(card::written_banks | (1u << card::bank));
+    return card::video_memory + size_t(card::bank) * kWindowBytes;
 }
 
 }  // namespace machine

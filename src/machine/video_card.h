@@ -42,6 +42,12 @@ uint16_t Bank();        // the window's position, in 64 KB granules
 void ScreenSize(int& width, int& height);
 uint16_t ScreenLineBytes();
 
+// The banks (bit n for bank n) the program may have written since the last
+// call: each one the window was handed out for, and the one selected now (a
+// window address fetched earlier stays good until the bank changes). A
+// monitor that compares frames needs to look only there.
+uint16_t TakeWrittenBanks();
+
 // Used by the VESA BIOS: the line length it accepted, the bank it selected.
 void SetLineBytes(uint16_t bytes);
 void SelectBank(uint16_t bank);

@@ -6,6 +6,7 @@
 
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
+#include "machine/video_card.h"
 #include "support/headless_run.h"
 #include "support/png_read.h"
 #include "support/temp_dir.h"
@@ -118,6 +119,26 @@ TEST(Vesa, AModeSetStartsAtBankZeroWithTheVisibleLineAndKeepsMemoryOnlyWhenAsked
     EXPECT_EQ(machine::headless::VideoMemory()[5 * 65536 + 10], 9);
     EXPECT_EQ(machine::VbeSetMode(0x0103), 0x014F);  // a mode this card does not have
     EXPECT_EQ(machine::headless::CurrentMode(), 0x01);
+}
+
+TEST(Video, TheCardKnowsWhichBanksTheProgramCouldHaveWritten) {
+    FreshMachine();
+    uint8_t info[256] = {};
+    machine::VbeSetMode(machine::kVesaMode640x480);
+    machine::VbeModeInfo(machine::kVesaMode640x480, info);
+    const uint16_t offset = uint16_t(info[0x0C] | info[0x0D] << 8);
+    const uint16_t segment = uint16_t(info[0x0E] | info[0x0F] << 8);
+    machine::card::TakeWrittenBanks();
+    machine::VbeWindowCall(segment, offset, 0, 0, 3);
+    machine::VideoWindow();
+    machine::VbeWindowCall(segment, offset, 0, 0, 9);
+    machine::VideoWindow();
+    machine::VbeWindowCall(segment, offset, 0, 0, 4);  // selected, its window not fetched
+    EXPECT_EQ(machine::card::TakeWrittenBanks(), (1 << 3) | (1 << 9) | (1 << 4));
+    // An address fetched before stays good while the bank stays.
+    EXPECT_EQ(machine::card::TakeWrittenBanks(), 1 << 4);
+    machine::SetVideoMode(machine::kMode13h);
+    EXPECT_EQ(machine::card::TakeWrittenBanks(), 1);
 }
 
 TEST(Video, ModeSetsByEveryPathClearMemoryAndAreTraced) {

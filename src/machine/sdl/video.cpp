@@ -19,13 +19,23 @@ RetraceGrid grid{0, card::kRate70Hz};
 long long retraces = 0;
 
 // What the window shows now, as it was taken from the card: the visible
-// pixels packed line after line, and the DAC. A retrace whose frame equals
-// it neither converts nor draws: the menu rewrites its colours and cursor
-// every frame with the same values.
+// pixels packed line after line, the DAC, and the line length they were
+// read with. A retrace whose frame equals it neither converts nor draws:
+// the menu rewrites its colours and cursor every frame with the same
+// values. Only lines in banks the program was handed since the last
+// retrace can differ, so only those are compared.
 std::vector<uint8_t> shown_pixels;
 uint8_t shown_dac[768];
+size_t shown_line_bytes = 0;
 bool shown_valid = false;
 std::vector<uint8_t> rgb;
+
+// The banks a run of video memory lies in, as bits.
+uint16_t BanksOf(size_t first_byte, size_t bytes) {
+    const size_t first = first_byte / kWindowBytes;
+    const size_t last = (first_byte + bytes - 1) / kWindowBytes;
+    return uint16_t(((2u << last) - 1) & ~((1u << first) - 1));
+}
 
 // True when the card's visible frame differs from the one on show; then
 // takes it as the one on show.
@@ -34,20 +44,23 @@ bool TakeFrameIfChanged() {
     card::ScreenSize(w, h);
     const size_t stride = card::ScreenLineBytes();
     const uint8_t* video = card::Memory();
+    const uint16_t written = card::TakeWrittenBanks();
     const size_t size = size_t(w) * size_t(h);
-    bool same = shown_valid && shown_pixels.size() == size &&
-                std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) == 0;
-    for (int y = 0; same && y < h; ++y) {
-        same = std::memcmp(shown_pixels.data() + size_t(y) * w, video + y * stride, w) == 0;
-    }
-    if (same) return false;
+    const bool whole = !shown_valid || shown_pixels.size() != size || shown_line_bytes != stride;
+    bool changed = whole || std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) != 0;
     shown_pixels.resize(size);
     for (int y = 0; y < h; ++y) {
-        std::memcpy(shown_pixels.data() + size_t(y) * w, video + y * stride, w);
+        const size_t start = size_t(y) * stride;
+        if (!whole && (written & BanksOf(start, size_t(w))) == 0) continue;
+        uint8_t* line = shown_pixels.data() + size_t(y) * size_t(w);
+        if (!whole && std::memcmp(line, video + start, size_t(w)) == 0) continue;
+        std::memcpy(line, video + start, size_t(w));
+        changed = true;
     }
     std::memcpy(shown_dac, card::Dac(), sizeof shown_dac);
+    shown_line_bytes = stride;
     shown_valid = true;
-    return true;
+    return changed;
 }
 
 void SleepUntil(int64_t when_ns) {

@@ -1,5 +1,7 @@
 // The window that stands for the monitor: opened at the first graphics
 // mode, closed at the return to text mode.
+#include <SDL_syswm.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -49,6 +51,66 @@ std::string OpenVideo() {
     return causes;
 }
 
+// True when the renderer draws through OpenGL that the CPU rasterizes
+// (Mesa's llvmpipe and softpipe, the old swrast): as slow as SDL's own
+// software renderer at best, with a pool of threads and a shader compiler
+// on top. A GPU's driver names its chip here.
+bool RendersOnSoftwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (std::strstr(text, soft)) return true;
+    }
+    return false;
+}
+
+// True when the window is on an X server that offers no direct rendering
+// (neither DRI3 nor DRI2, nor NVIDIA's own GLX), as a virtual one: OpenGL
+// there can only be drawn by the CPU, and is not worth starting to find out.
+bool OnXServerWithoutDirectRendering() {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+    int opcode = 0, first_event = 0, first_error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        if (XQueryExtension(wm.info.x11.display, extension, &opcode, &first_event, &first_error)) return false;
+    }
+    return true;
+}
+
+// The window's renderer: the accelerated one SDL picks, unless that would
+// be OpenGL drawn by the CPU, where SDL's own software renderer draws the
+// same into the window's plain framebuffer for far less. A renderer named
+// in SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* CreateRenderer() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_Renderer* chosen = nullptr;
+    if ((asked && *asked) || !OnXServerWithoutDirectRendering()) {
+        chosen = SDL_CreateRenderer(window, -1, 0);
+        if (chosen && !(asked && *asked) && RendersOnSoftwareGl(chosen)) {
+            SDL_DestroyRenderer(chosen);
+            chosen = nullptr;
+        }
+    }
+    if (!chosen) {
+        // The software renderer's picture goes to the window as it is, not
+        // through yet another (OpenGL) renderer SDL would put under it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        chosen = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info;
+    if (chosen && SDL_GetRendererInfo(chosen, &info) == 0) {
+        LogEvent("renderer", (info.flags & SDL_RENDERER_SOFTWARE) ? 0 : 1);
+    }
+    return chosen;
+}
+
 [[noreturn]] void NoDisplay(const std::string& cause) {
     terminal::WriteLine("Can't open a window: no display could be reached (" + cause + ").");
     Exit(kExitVesaMissing);
@@ -86,8 +148,7 @@ void OpenWindow() {
     window = SDL_CreateWindow("zindo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                               480 * scale, SDL_WINDOW_RESIZABLE);
     if (!window) NoDisplay(std::string("window: ") + SDL_GetError());
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = CreateRenderer();
     if (!renderer) {
         const std::string cause = std::string("renderer: ") + SDL_GetError();
         CloseWindow();
