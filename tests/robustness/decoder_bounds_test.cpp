@@ -73,7 +73,7 @@ TEST(DecoderBounds, ScreenDecoderDrawsOnlyWhatArrived) {
 TEST(DecoderBounds, LinearDecoderDrawsOnlyWhatArrived) {
     const std::vector<uint8_t> file = Encoded(320, 200, kArrived);
     const std::vector<uint8_t> stale = Encoded(320, 200, kStale);
-    for (const uint32_t cut : {0u, 128u, 129u, 128u + 6000u, uint32_t(file.size()) - 769u, uint32_t(file.size()) - 1u}) {
+    for (const uint32_t cut : {0u, 128u, 129u, 128u + 1201u, uint32_t(file.size()) - 769u, uint32_t(file.size()) - 1u}) {
         const std::vector<uint8_t> scratch = ScratchWithCut(file, cut, stale);
         std::vector<uint8_t> screen(65536, 0);
         std::memset(PaletteBuffer, 1, sizeof PaletteBuffer);
