@@ -123,5 +123,12 @@ void NoteExport(uint32_t) {}
 }  // namespace machine
 
 namespace machine::backend {
-void Trace(std::string_view) {}
+
+// The desktop keeps no trace; only the keyboard's changes of owner go to
+// the frame log, so a test can see the program's handler gone at the end.
+void Trace(std::string_view event) {
+    if (event == "keyboard install") sdl::LogEvent("keyboard", 1);
+    if (event == "keyboard remove") sdl::LogEvent("keyboard", 0);
+}
+
 }  // namespace machine::backend

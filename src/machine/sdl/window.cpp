@@ -196,6 +196,7 @@ void ToggleFullScreen() {
     if (!window) return;
     full_screen = !full_screen;
     SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    LogEvent("fullscreen", full_screen ? 1 : 0);
     ShowFrameAgain();
 }
 
