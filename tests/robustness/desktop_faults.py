@@ -20,8 +20,16 @@ ARTICLE_POINT = window_session.ARTICLE_POINT
 def start(x, folder):
     session = window_session.Session(x, folder)
     wait_for(lambda: "Choose sound device" in session.terminal_text(), 20, "the dialog on the terminal")
+    # A key typed before the terminal is raw could be taken back by the switch.
+    wait_for(lambda: not termios.tcgetattr(session.slave)[3] & termios.ICANON, 20, "the terminal in raw mode")
     session.type("5")
-    wait_for(lambda: session.xdo("search", "--name", "^zindo$").split(), 30, "the window")
+    try:
+        wait_for(lambda: session.xdo("search", "--name", "^zindo$").split(), 30, "the window")
+    except AssertionError:
+        print(session.terminal_text(), session.process.poll())
+        if session.process.poll() is not None:
+            print(session.process.stderr.read().decode(errors="replace"))
+        raise
     session.window = session.xdo("search", "--name", "^zindo$").split()[0]
     session.xdo("windowfocus", "--sync", session.window)
     return session
