@@ -34,6 +34,19 @@ def wait_for(condition, timeout_s, what, step_s=0.05):
     raise AssertionError(f"timed out after {timeout_s} s waiting for {what}")
 
 
+def wait_for_window(xdo, timeout_s=30):
+    """The reader's window once it has settled: SDL may replace a window just
+    after creating it (a renderer that needs other window flags), so an id
+    counts only when a second search a moment later still finds it."""
+    def settled():
+        first = xdo("search", "--name", "^zindo$").split()
+        if len(first) != 1:
+            return None
+        time.sleep(0.25)
+        return first[0] if xdo("search", "--name", "^zindo$").split() == first else None
+    return wait_for(settled, timeout_s, "the window")
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)

@@ -12,7 +12,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import XServer, check, need_tools, scratch_with_issue, skip, wait_for
+from desktop_support import XServer, check, need_tools, scratch_with_issue, skip, wait_for, wait_for_window
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 SETUP = "1942"  # Sound Blaster mono, 44 KHz, IRQ 7, port 220h: 44100 Hz, one channel
@@ -192,11 +192,10 @@ def main():
         session.type("\x03")  # Ctrl-C: one more key, dropped
         session.type(SETUP)
         try:
-            wait_for(lambda: session.xdo("search", "--name", "^zindo$").split(), 30, "the window")
+            session.window = wait_for_window(session.xdo)
         except AssertionError:
             print(session.terminal_text(), session.process.poll())
             raise
-        session.window = session.xdo("search", "--name", "^zindo$").split()[0]
         geometry = session.xdo("getwindowgeometry", session.window)
         check("640x480" in geometry, f"window is not 640x480 at scale 1: {geometry}")
         session.xdo("windowfocus", "--sync", session.window)
