@@ -1,22 +1,17 @@
-// Runs zindo-album (or any program) as its own process in a folder, and
-// the sample issue copied into a fresh folder to run it in.
+// Runs zindo-album as its own process in a folder, and the sample issue
+// copied into a fresh folder to run it in.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "support/process_run.h"
 #include "support/temp_dir.h"
 
 namespace albumtest {
 
-struct ProcessRun {
-    int exit_code = -1;  // 128 + n when killed by signal n
-    std::string out;
-    std::string err;
-};
+using testsupport::ProcessRun;
 
-// args[0] is the program. Standard input is /dev/null.
-ProcessRun RunIn(const std::string& folder, const std::vector<std::string>& args);
 ProcessRun RunAlbum(const std::string& folder, const std::vector<std::string>& args);
 
 // The built sample issue (zelkofru.n and frunzelk.o) copied into dir.

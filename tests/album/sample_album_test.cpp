@@ -332,7 +332,7 @@ TEST_F(SampleAlbum, WebPagesLinkEverythingAndShowInABrowser) {
     chromium.push_back("--screenshot=" + shot);
     chromium.push_back("--window-size=1312,1000");
     chromium.push_back("file://" + album_ + "/index.html");
-    const ProcessRun browser = albumtest::RunIn(issue_.path().string(), chromium);
+    const ProcessRun browser = testsupport::RunProcess(issue_.path().string(), chromium);
     ASSERT_EQ(browser.exit_code, 0) << "chromium (scripts/packages.d/album.txt): " << browser.err;
     RgbImage screen, menu;
     ASSERT_TRUE(testsupport::ReadPng(shot, screen)) << browser.err;
