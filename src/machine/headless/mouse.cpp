@@ -8,15 +8,20 @@
 namespace machine::headless {
 namespace {
 
-uint16_t pointer_x = 320, pointer_y = 100;  // as the script last put it
+// Until the script moves it, the pointer rests where a keyboard-only run
+// reports it (x 20, y 479): below the text area and clear of the screen
+// buttons, so a script that never touches the mouse marks no menu line.
+constexpr uint16_t kRestX = 20, kRestY = 479;
+
+uint16_t pointer_x = kRestX, pointer_y = kRestY;  // as the script last put it
 bool left_down = false, right_down = false;
 
 }  // namespace
 
 void ResetMouse() {
     mouse::Reset();
-    pointer_x = 320;
-    pointer_y = 100;
+    pointer_x = kRestX;
+    pointer_y = kRestY;
     left_down = right_down = false;
 }
 
