@@ -1,6 +1,7 @@
 """What the desktop end-to-end tests share: waiting, tools, a scratch folder
 holding the issue, and an X server of their own."""
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -81,22 +82,22 @@ class XServer:
 
     def __init__(self, width=1024, height=768):
         need_tools("Xvfb")
-        for number in range(90, 140):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            self.display = f":{number}"
-            self.process = subprocess.Popen(
-                ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or self.process.poll() is not None,
-                         10, "Xvfb to listen")
-            except AssertionError:
-                self.process.kill()
-                raise
-            if self.process.poll() is None:
-                return
-        raise AssertionError("no free X display number")
+        # Xvfb picks the display number itself and tells it through a pipe,
+        # so tests that start servers at the same moment never share one.
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            ready, _, _ = select.select([pipe], [], [], 10)
+            if ready:
+                number = pipe.readline().strip()
+        if not number or self.process.poll() is not None:
+            self.process.kill()
+            raise AssertionError("Xvfb did not start")
+        self.display = ":" + number.decode()
 
     def env(self, base=None):
         env = dict(base if base is not None else os.environ)

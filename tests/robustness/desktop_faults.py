@@ -10,7 +10,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-from desktop_support import XServer, check, need_tools, scratch_with_issue, wait_for  # noqa: E402
+from desktop_support import XServer, check, need_tools, scratch_with_issue, wait_for, wait_for_window  # noqa: E402
 import window_session  # noqa: E402  (its Session: the reader on a pty under the X server)
 
 BIN = os.path.abspath(sys.argv[3])
@@ -24,13 +24,12 @@ def start(x, folder):
     wait_for(lambda: not termios.tcgetattr(session.slave)[3] & termios.ICANON, 20, "the terminal in raw mode")
     session.type("5")
     try:
-        wait_for(lambda: session.xdo("search", "--name", "^zindo$").split(), 30, "the window")
+        session.window = wait_for_window(session.xdo)
     except AssertionError:
         print(session.terminal_text(), session.process.poll())
         if session.process.poll() is not None:
             print(session.process.stderr.read().decode(errors="replace"))
         raise
-    session.window = session.xdo("search", "--name", "^zindo$").split()[0]
     session.xdo("windowfocus", "--sync", session.window)
     return session
 
