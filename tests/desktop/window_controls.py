@@ -10,7 +10,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import XServer, check, need_tools, scratch_with_issue, wait_for  # noqa: E402
+from desktop_support import XServer, check, need_tools, scratch_with_issue, wait_for, wait_for_window  # noqa: E402
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 ALT_ENTER = "alt+Return"
@@ -66,10 +66,11 @@ def main():
     reader = None
     try:
         reader = Reader(x, folder)
-        time.sleep(0.5)
+        # A key typed before the dialog has made the terminal raw could be
+        # lost in the switch: wait for it, as a user waits for the question.
+        wait_for(lambda: not termios.tcgetattr(reader.slave)[3] & termios.ICANON, 30, "the terminal in raw mode")
         os.write(reader.master, b"5")  # no sound
-        wait_for(reader.window_ids, 30, "the window")
-        window = reader.window_ids()[0]
+        window = wait_for_window(reader.xdo, 60)
         reader.xdo("windowfocus", "--sync", window)
         wait_for(lambda: reader.events("retrace"), 30, "the title's first frame")
 
