@@ -14,6 +14,7 @@
 
 #include "app/article_export.h"
 #include "resources/issue_lookups.h"
+#include "support/process_run.h"
 
 namespace robustness {
 namespace {
@@ -80,33 +81,19 @@ FaultRun RunWithFault(const testsupport::TempDir& dir, const std::string& script
     args.insert(args.end(), flags.begin(), flags.end());
     int trace[2];
     if (pipe(trace) != 0) throw std::runtime_error("pipe failed");
-    const std::string out_path = dir.Path(".fault-stdout");
-    const std::string err_path = dir.Path(".fault-stderr");
-
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        if (fault.file_size_limit >= 0) {
-            const rlimit limit{rlim_t(fault.file_size_limit), rlim_t(fault.file_size_limit)};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-        }
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        dup2(trace[1], 3);
-        for (int fd : {in, out, err, trace[0], trace[1]})
-            if (fd > 3) close(fd);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const long size_limit = fault.file_size_limit;
+    const int trace_read = trace[0], trace_write = trace[1];
+    const testsupport::StartedProcess process =
+        testsupport::StartProcess(dir.path().string(), args, [size_limit, trace_read, trace_write] {
+            if (size_limit >= 0) {
+                const rlimit limit{rlim_t(size_limit), rlim_t(size_limit)};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            }
+            dup2(trace_write, 3);
+            for (int fd : {trace_read, trace_write})
+                if (fd > 3) close(fd);
+        });
+    const pid_t pid = process.pid;
     close(trace[1]);
     std::string trace_text;
     std::thread reader([&] { trace_text = ReadAll(trace[0]); });
@@ -117,17 +104,14 @@ FaultRun RunWithFault(const testsupport::TempDir& dir, const std::string& script
         fault.at_pause(pid);
         DrainFifo(dir.Path(kPauseB), pid);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const testsupport::ProcessRun ended = testsupport::FinishProcess(process);
     reader.join();
     close(trace[0]);
 
     testsupport::ReplayRun& run = result.run;
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = dir.ReadFile(".fault-stdout");
-    run.err = dir.ReadFile(".fault-stderr");
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
+    run.exit_code = ended.exit_code;
+    run.out = ended.out;
+    run.err = ended.err;
     std::istringstream lines(trace_text);
     for (std::string line; std::getline(lines, line);) run.trace.push_back(line);
     return result;
