@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -219,11 +219,22 @@ struct Link {
     std::string rest;  // what follows the attribute, up to the tag's end
 };
 
+// Every href="…" and src="…" with the rest of its tag, scanned by hand.
 std::vector<Link> LinksOf(const std::string& html) {
-    static const std::regex attribute(R"re((?:href|src)="([^"]*)"([^>]*)>)re");
     std::vector<Link> links;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), attribute); it != std::sregex_iterator(); ++it)
-        links.push_back({(*it)[1].str(), (*it)[2].str()});
+    size_t at = 0;
+    for (;;) {
+        const size_t href = html.find("href=\"", at), src = html.find("src=\"", at);
+        const size_t start = std::min(href, src);
+        if (start == std::string::npos) break;
+        const size_t open = html.find('"', start) + 1;
+        const size_t close = html.find('"', open);
+        if (close == std::string::npos) break;
+        const size_t end = html.find('>', close + 1);
+        if (end == std::string::npos) break;
+        links.push_back({html.substr(open, close - open), html.substr(close + 1, end - close - 1)});
+        at = end + 1;
+    }
     return links;
 }
 
