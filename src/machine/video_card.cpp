@@ -8,6 +8,7 @@
 
 #include "machine/backend.h"
 #include "machine/frame_rgb.h"
+#include "machine/pc/text_screen.h"
 
 namespace machine::card {
 namespace {
@@ -29,6 +30,7 @@ void Reset() {
     line_bytes = kDefaultLineBytes;
     bank = 0;
     written_banks = 0;
+    text::Clear();
 }
 
 void SetMode(uint16_t new_mode, bool clear) {
@@ -36,6 +38,8 @@ void SetMode(uint16_t new_mode, bool clear) {
     bank = 0;
     line_bytes = kDefaultLineBytes;
     if (clear) std::memset(video_memory, 0, sizeof video_memory);
+    // The text mode's cells are video memory too: a mode set blanks them.
+    if (clear && new_mode == kModeText) text::Clear();
     char event[16];
     std::snprintf(event, sizeof event, "mode %x", unsigned(new_mode));
     backend::Trace(event);
