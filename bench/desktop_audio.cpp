@@ -17,6 +17,7 @@
 #include "machine/headless/headless.h"
 #include "machine/player/player.h"
 #include "resources/archive.h"
+#include "sound/module_load.h"
 #include "sound/player_interface.h"
 #include "sound/quick_setup.h"
 

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     allowed.insert("zelkofru.n");
     for (uint8_t a = 1; a <= kArticleCount; ++a) allowed.insert(ExportName(a));
     StartBrowsingPhase();
+    AllocatePictureScratch();
     LoadFont();
     InitBrowserState();
     return 0;

@@ -5,6 +5,7 @@
 #include "app/article_export.h"
 #include "app/browse_pass.h"
 #include "app/browser_state.h"
+#include "app/load_block.h"
 #include "app/menu_browser.h"
 #include "app/page_redraw.h"
 #include "display/font.h"

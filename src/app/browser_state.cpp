@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/load_block.h"
+#include "display/font.h"
 #include "input/mouse.h"
 #include "resources/archive.h"
 #include "resources/issue_tables.h"
@@ -9,13 +11,13 @@
 BrowserStateRecord BrowserState{};
 
 uint8_t* PictureScratch = nullptr;
-uint8_t* FontBuffer = nullptr;
 uint8_t* ArticleBuffer = nullptr;
 
 // The heap blocks are obtained with new: a request that cannot be met ends
 // the program at once (std::bad_alloc), as it could not go on anyway.
+void AllocatePictureScratch() { PictureScratch = new uint8_t[kPictureScratchBytes](); }
+
 void LoadFont() {
-    PictureScratch = new uint8_t[kPictureScratchBytes]();
     FontBuffer = new uint8_t[kFontBufferBytes]();
     LoadBlock(kArchiveName, FontBuffer, kFontPosition, kFontBytes);
 }

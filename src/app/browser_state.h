@@ -18,13 +18,12 @@ struct BrowserStateRecord {
 extern BrowserStateRecord BrowserState;
 
 inline constexpr uint32_t kPictureScratchBytes = 65535;
-inline constexpr uint32_t kFontBufferBytes = 32768;
 inline constexpr uint32_t kArticleBufferBytes = 65535;
 
 extern uint8_t* PictureScratch;  // one compressed PCX file at a time
-extern uint8_t* FontBuffer;      // 256 glyphs of 8x16 palette-index pixels
 extern uint8_t* ArticleBuffer;   // all pages of the open article
 
-void LoadFont();
+void AllocatePictureScratch();
+void LoadFont();  // allocates FontBuffer and fills it from the archive
 void InitBrowserState();
 void FreeBuffers();

@@ -1,21 +1,16 @@
-// Every way the program ends, with the words it says on the way out.
+// Every way the program ends, with the words it says on the way out. The
+// exits of the VESA start and of the player's refusal are stated beside the
+// code that takes them (display/frame_buffer.h, sound/quick_setup.h); the
+// machine's own (no display, console input ended) are in machine/machine.h.
 #pragma once
+
+#include "display/frame_buffer.h"
+#include "sound/quick_setup.h"
 
 enum ExitCode : int {
     kExitNormal = 0,
-    kExitConsoleClosed = 1,    // the setup's input ended before it was answered
     kExitArchiveIo = 10,
-    kExitVesaMissing = 50,
-    kExitVesaMode = 50,
-    kExitVesaTooOld = 52,
-    kExitVesaBroken = 53,
-    kExitPlayerRefused = 250,
 };
 
 inline constexpr char kMessageArchiveIo[] = "Fatal system error.";
 inline constexpr char kMessageBell[] = "\a";
-inline constexpr char kMessageVesaMissing[] = "Can't initialize VESA! Load your VESA driver first!";
-inline constexpr char kMessageVesaMode[] = "Can't initialize the 640x480x256 VESA mode!";
-inline constexpr char kMessageVesaTooOld[] = "Your VESA version is too old!";
-inline constexpr char kMessageVesaBroken[] = "Your VESA is broken!";
-inline constexpr char kMessagePlayerRefused[] = "Cannot initialize player! Check your setup!";

@@ -5,6 +5,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "resources/archive.h"
+#include "sound/module_load.h"
 #include "sound/player_interface.h"
 
 void MusicTrack1() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/browser_state.h"
+#include "app/load_block.h"
 #include "app/menu_browser.h"
 #include "display/font.h"
 #include "display/palette.h"

@@ -5,6 +5,7 @@
 
 #include "app/browser_state.h"
 #include "app/exit_codes.h"
+#include "app/load_block.h"
 #include "app/menu_browser.h"
 #include "app/title_sequence.h"
 #include "display/frame_buffer.h"
@@ -14,6 +15,7 @@
 #include "machine/machine.h"
 #include "resources/archive.h"
 #include "resources/pcx.h"
+#include "sound/module_load.h"
 #include "sound/player_interface.h"
 #include "sound/quick_setup.h"
 
@@ -31,6 +33,7 @@ void StartUp() {
 
     QuickSetup();
     LoadModuleData(kArchiveName, kTitleMusicPosition, kTitleMusicLength);
+    AllocatePictureScratch();
     LoadFont();
     TitleSequence();
     SetVideoMode(machine::kMode13h);
@@ -68,6 +71,17 @@ void StartUp() {
 }
 
 }  // namespace
+
+void FatalError() {
+    // Reached also while browsing: the keyboard goes back to the console
+    // and the music stops, or both would outlive the program.
+    if (KeyboardInstalled()) RemoveKeyboard();
+    SetVideoMode(machine::kModeText);
+    machine::ConsoleWriteLine(kMessageArchiveIo);
+    machine::ConsoleWriteLine(kMessageBell);
+    PlayerStop();
+    machine::Exit(kExitArchiveIo);
+}
 
 void ProgramMain() {
     StartUp();

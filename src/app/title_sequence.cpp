@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/browser_state.h"
+#include "app/load_block.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "machine/machine.h"

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+inline constexpr uint32_t kFontBufferBytes = 32768;
+extern uint8_t* FontBuffer;  // 256 glyphs of 8x16 palette-index pixels
+
 void DrawGlyph(uint16_t column, uint16_t row, uint16_t code);
 void DrawGlyphKeyed(uint16_t column, uint16_t row, uint16_t code, uint8_t background);
 void DrawGlyph13(uint16_t x, uint16_t y, uint16_t code);

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "app/exit_codes.h"
 #include "machine/machine.h"
 
 uint8_t ModeInfo[256];

@@ -13,6 +13,16 @@ extern FarPointer WindowFunction;
 // Presence byte (AL of 4F03h), set-mode, mode-information, line-length status (AH).
 extern uint8_t VesaStatus[4];
 
+// The exits of the VESA start, in the order InitVesa tests them.
+inline constexpr int kExitVesaMissing = 50;
+inline constexpr int kExitVesaMode = 50;
+inline constexpr int kExitVesaTooOld = 52;
+inline constexpr int kExitVesaBroken = 53;
+inline constexpr char kMessageVesaMissing[] = "Can't initialize VESA! Load your VESA driver first!";
+inline constexpr char kMessageVesaMode[] = "Can't initialize the 640x480x256 VESA mode!";
+inline constexpr char kMessageVesaTooOld[] = "Your VESA version is too old!";
+inline constexpr char kMessageVesaBroken[] = "Your VESA is broken!";
+
 void InitVesa();
 void SetBank(uint8_t bank);
 void ClearScreen();

@@ -131,6 +131,13 @@ std::FILE* DosCreate(const char* name);
 // (terminal mode, window, audio device) on every path.
 [[noreturn]] void Exit(int code);
 
+// The machine's own ways to end, beside the program's: a machine that can
+// show no screen at all ends as the program does on a PC without a usable
+// VESA BIOS (50); a console whose input ended before the program's question
+// was answered ends with 1.
+inline constexpr int kExitNoDisplay = 50;
+inline constexpr int kExitConsoleInputEnded = 1;
+
 // --------------------------------------------------------------- player ----
 
 // The far call into the player code block read from the player file. The

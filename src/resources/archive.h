@@ -1,4 +1,4 @@
-// The resource archive: fixed regions of one file, read by two loaders.
+// The resource archive: fixed regions of one file.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +22,12 @@ inline constexpr int32_t kTrack2Length = 104212;
 inline constexpr int32_t kTitleMusicPosition = 1010720;
 inline constexpr int32_t kTitleMusicLength = 128296;
 
-inline constexpr uint32_t kModuleChunkBytes = 64000;
-
-// Reads the low 16 bits of count bytes at position into destination; ends
-// the program through FatalError on any I/O error. A short read is no
-// error. Returns the number of bytes that arrived, so that a decoder never
-// looks past them.
-uint32_t LoadBlock(const char* name, uint8_t* destination, int32_t position, uint32_t count);
-
-// Reads a music module into the ModuleArena in whole 64000-byte chunks.
-// Silent on every error; nothing at all under NoSound.
-void LoadModuleData(const char* name, int32_t position, int32_t length);
-
-// Text mode, "Fatal system error.", the bell line, exit code 10.
-[[noreturn]] void FatalError();
+// Reads the low 16 bits of count bytes at position into destination. A
+// short read is no error; failed says an open, seek, read or close failed.
+// got is the number of bytes that arrived, so that a decoder never looks
+// past them.
+struct BlockRead {
+    uint32_t got;
+    bool failed;
+};
+BlockRead ReadBlock(const char* name, uint8_t* destination, int32_t position, uint32_t count);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "machine/machine.h"
-#include "sound/quick_setup.h"
+#include "sound/sound_config.h"
 
 PlayerCallBlockRecord PlayerCallBlock{};
 

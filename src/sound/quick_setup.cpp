@@ -6,7 +6,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "app/exit_codes.h"
 #include "machine/machine.h"
 #include "sound/player_interface.h"
 

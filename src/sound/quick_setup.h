@@ -3,15 +3,10 @@
 
 #include <cstdint>
 
-inline constexpr uint16_t kNoSound = 0xFFFF;
+#include "sound/sound_config.h"
 
-struct SoundConfigRecord {
-    uint16_t device;   // 0x4001, 0x4201, 0xC201, 0x8101, or kNoSound
-    uint8_t irq;
-    uint8_t rateCode;
-    uint16_t port;
-};
-extern SoundConfigRecord SoundConfig;
+inline constexpr int kExitPlayerRefused = 250;
+inline constexpr char kMessagePlayerRefused[] = "Cannot initialize player! Check your setup!";
 
 void QuickSetup();
 

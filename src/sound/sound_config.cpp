@@ -1,4 +1,4 @@
 // The sound hardware the user chose: all zero until the quick setup fills it.
-#include "sound/quick_setup.h"
+#include "sound/sound_config.h"
 
 SoundConfigRecord SoundConfig{};

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/load_block.h"
+#include "app/startup.h"
 #include "machine/headless/headless.h"
 #include "resources/archive.h"
+#include "sound/module_load.h"
 #include "sound/player_interface.h"
 #include "sound/quick_setup.h"
 #include "support/headless_run.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "resources/archive.h"
+#include "sound/module_load.h"
 #include "support/browse_script.h"
 #include "support/issue_fixture.h"
 #include "support/replay_run.h"

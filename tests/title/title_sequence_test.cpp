@@ -111,6 +111,7 @@ protected:
         testsupport::FreshMachine(options);
         SoundConfig = {};
         SoundConfig.device = kNoSound;  // the title runs the same without music
+        AllocatePictureScratch();
         LoadFont();
 
         pageImages.clear();

@@ -2,7 +2,6 @@
 // started from for text, and two keyboards for keys: the terminal's, and
 // the window's while it is open (its make codes reach the BIOS handler,
 // which buffers their characters).
-#include "app/exit_codes.h"
 #include "machine/bios_keyboard.h"
 #include "machine/machine.h"
 #include "machine/sdl/sdl_machine.h"
@@ -55,7 +54,7 @@ uint8_t ConsoleReadKey() {
         }
         if (got == terminal::Read::kEnded) {
             terminal::WriteLine("The console's input has ended: no key left to answer with.");
-            Exit(kExitConsoleClosed);
+            Exit(kExitConsoleInputEnded);
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/exit_codes.h"
 #include "machine/machine.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/terminal_console.h"
@@ -113,7 +112,7 @@ SDL_Renderer* CreateRenderer() {
 
 [[noreturn]] void NoDisplay(const std::string& cause) {
     terminal::WriteLine("Can't open a window: no display could be reached (" + cause + ").");
-    Exit(kExitVesaMissing);
+    Exit(kExitNoDisplay);
 }
 
 void Render() {

@@ -5,9 +5,10 @@
 
 #include <cstring>
 
-#include "app/browser_state.h"
 #include "display/frame_buffer.h"
 #include "machine/machine.h"
+
+uint8_t* FontBuffer = nullptr;
 
 namespace {
 
