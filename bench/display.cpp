@@ -12,9 +12,9 @@
 #include "display/font.h"
 #include "display/frame_buffer.h"
 #include "display/palette.h"
-#include "machine/frame_rgb.h"
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
+#include "machine/pc/frame_rgb.h"
 #include "resources/pcx.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "machine/scan_codes.h"
+#include "machine/pc/scan_codes.h"
 #include "machine/sdl/scancode_map.h"
 
 namespace {

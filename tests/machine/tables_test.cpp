@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "machine/frame_rgb.h"
-#include "machine/scan_codes.h"
+#include "machine/pc/frame_rgb.h"
+#include "machine/pc/scan_codes.h"
 
 namespace {
 

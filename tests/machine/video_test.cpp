@@ -6,11 +6,11 @@
 
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
-#include "machine/video_card.h"
+#include "machine/pc/video_card.h"
 #include "support/headless_run.h"
 #include "support/png_read.h"
-#include "support/temp_dir.h"
 #include "support/replay_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 

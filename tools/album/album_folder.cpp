@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "machine/png_writer.h"
+#include "machine/headless/png_writer.h"
 
 namespace fs = std::filesystem;
 

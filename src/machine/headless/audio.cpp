@@ -5,8 +5,8 @@
 
 #include "machine/backend.h"
 #include "machine/headless/headless_state.h"
+#include "machine/headless/wav_writer.h"
 #include "machine/player/player.h"
-#include "machine/wav_writer.h"
 
 namespace machine::headless {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
-#include "machine/scan_codes.h"
+#include "machine/pc/bios_keyboard.h"
+#include "machine/pc/scan_codes.h"
 
 namespace machine::headless {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 
 namespace machine::headless {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/vesa_bios.h"
+#include "machine/pc/vesa_bios.h"
 
 namespace machine::headless {
 

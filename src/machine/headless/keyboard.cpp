@@ -1,8 +1,8 @@
 // The keyboard as the script plays it: key and type events queued for the
 // clock to deliver, and Poll, the spin's wait of 100 us.
-#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 
 namespace machine::headless {
 

@@ -3,7 +3,7 @@
 #include "machine/backend.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
-#include "machine/mouse_driver.h"
+#include "machine/pc/mouse_driver.h"
 
 namespace machine::headless {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 #include "machine/player/player.h"
 
 namespace machine::headless {

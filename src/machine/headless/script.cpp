@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "machine/headless/headless_state.h"
-#include "machine/scan_codes.h"
+#include "machine/pc/scan_codes.h"
 
 namespace machine::headless {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "machine/bios_keyboard.h"
 #include "machine/headless/headless_state.h"
+#include "machine/pc/bios_keyboard.h"
 
 namespace machine::headless {
 namespace {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "machine/backend.h"
-#include "machine/frame_rgb.h"
 #include "machine/headless/headless_state.h"
+#include "machine/headless/png_writer.h"
 #include "machine/machine.h"
-#include "machine/png_writer.h"
-#include "machine/vesa_bios.h"
-#include "machine/video_card.h"
+#include "machine/pc/frame_rgb.h"
+#include "machine/pc/vesa_bios.h"
+#include "machine/pc/video_card.h"
 
 namespace machine::headless {
 namespace {

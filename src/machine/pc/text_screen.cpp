@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/frame_rgb.h"
+#include "machine/pc/frame_rgb.h"
 #include "machine/pc/vga_font.h"
 
 namespace machine::text {

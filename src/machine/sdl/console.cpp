@@ -2,10 +2,10 @@
 // started from for text, and two keyboards for keys: the terminal's, and
 // the window's while it is open (its make codes reach the BIOS handler,
 // which buffers their characters).
-#include "machine/bios_keyboard.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 #include "machine/sdl/sdl_machine.h"
-#include "machine/terminal_console.h"
+#include "machine/sdl/terminal_console.h"
 
 namespace machine {
 namespace {

@@ -4,8 +4,8 @@
 #include <bitset>
 #include <vector>
 
-#include "machine/bios_keyboard.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 #include "machine/sdl/scancode_map.h"
 #include "machine/sdl/sdl_machine.h"
 

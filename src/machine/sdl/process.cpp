@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "machine/backend.h"
-#include "machine/bios_keyboard.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 #include "machine/sdl/sdl_machine.h"
-#include "machine/terminal_console.h"
+#include "machine/sdl/terminal_console.h"
 
 namespace machine::sdl {
 namespace {

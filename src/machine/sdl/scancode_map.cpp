@@ -1,6 +1,6 @@
 #include "machine/sdl/scancode_map.h"
 
-#include "machine/scan_codes.h"
+#include "machine/pc/scan_codes.h"
 
 namespace machine::sdl {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "machine/backend.h"
-#include "machine/frame_rgb.h"
 #include "machine/machine.h"
+#include "machine/pc/frame_rgb.h"
+#include "machine/pc/video_card.h"
 #include "machine/sdl/retrace_clock.h"
 #include "machine/sdl/sdl_machine.h"
-#include "machine/video_card.h"
 
 namespace machine::sdl {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "machine/pc/video_card.h"
 #include "machine/sdl/sdl_machine.h"
-#include "machine/terminal_console.h"
-#include "machine/video_card.h"
+#include "machine/sdl/terminal_console.h"
 
 namespace machine::sdl {
 namespace {

@@ -1,5 +1,5 @@
 // Indexed video memory to RGB through one lookup of the 256 DAC colours.
-#include "machine/frame_rgb.h"
+#include "machine/pc/frame_rgb.h"
 
 namespace machine {
 

@@ -1,13 +1,13 @@
 // The card's memory, DAC and modes, and the BIOS calls that reach them
 // without the VESA extension.
-#include "machine/video_card.h"
+#include "machine/pc/video_card.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "machine/backend.h"
-#include "machine/frame_rgb.h"
+#include "machine/pc/frame_rgb.h"
 #include "machine/pc/text_screen.h"
 
 namespace machine::card {

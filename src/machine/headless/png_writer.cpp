@@ -1,6 +1,6 @@
 // libpng reports failures by longjmp; everything the jump could skip is
 // plain data, and the file is closed on both paths.
-#include "machine/png_writer.h"
+#include "machine/headless/png_writer.h"
 
 #include <png.h>
 

@@ -1,11 +1,11 @@
 // The VESA BIOS of a card with 1 MB and one mode, 0101h (640x480, 256
 // colours), seen through a 64 KB window at A000h with 64 KB granules.
-#include "machine/vesa_bios.h"
+#include "machine/pc/vesa_bios.h"
 
 #include <cstring>
 
 #include "machine/machine.h"
-#include "machine/video_card.h"
+#include "machine/pc/video_card.h"
 
 namespace machine::vesa {
 namespace {

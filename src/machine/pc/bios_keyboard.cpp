@@ -1,11 +1,11 @@
 // The keyboard controller, the INT 9 vector and the BIOS keyboard handler.
-#include "machine/bios_keyboard.h"
+#include "machine/pc/bios_keyboard.h"
 
 #include <deque>
 
 #include "machine/backend.h"
 #include "machine/machine.h"
-#include "machine/scan_codes.h"
+#include "machine/pc/scan_codes.h"
 
 namespace machine::keyboard {
 namespace {

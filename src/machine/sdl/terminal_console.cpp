@@ -1,4 +1,4 @@
-#include "machine/terminal_console.h"
+#include "machine/sdl/terminal_console.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -1,5 +1,5 @@
 // The canonical 44-byte header; every number little-endian whatever the host.
-#include "machine/wav_writer.h"
+#include "machine/headless/wav_writer.h"
 
 #include <algorithm>
 #include <vector>

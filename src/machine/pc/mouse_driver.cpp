@@ -1,12 +1,12 @@
 // The driver's calls and its range: the driver keeps the pointer it reports
 // inside the range the program set, wherever the mouse itself went.
-#include "machine/mouse_driver.h"
+#include "machine/pc/mouse_driver.h"
 
 #include <algorithm>
 
 #include "machine/backend.h"
 #include "machine/machine.h"
-#include "machine/video_card.h"
+#include "machine/pc/video_card.h"
 
 namespace machine::mouse {
 namespace {

@@ -1,5 +1,5 @@
 // One table of the keys the reader and its scripts know, in set 1.
-#include "machine/scan_codes.h"
+#include "machine/pc/scan_codes.h"
 
 #include <cctype>
 #include <iterator>
