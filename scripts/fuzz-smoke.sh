@@ -8,6 +8,7 @@
 #                       (defaults build-fuzz/ and build/, which is built when missing:
 #                        the targets take the sample issue's tables from it)
 #   FUZZ_SECONDS=600 scripts/fuzz-smoke.sh   longer runs (default 60 each)
+#   ZINDO_WERROR=ON scripts/fuzz-smoke.sh    warnings as errors (CI)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-fuzz}
@@ -16,9 +17,9 @@ seconds=${FUZZ_SECONDS:-60}
 targets=(pcx_screen pcx_linear page_export)
 declare -A max_len=([pcx_screen]=16384 [pcx_linear]=16384 [page_export]=65538)
 
-[ -f "$main/generated/issue_text_tables.cpp" ] || bash "$root/scripts/build.sh" "$main"
+[ -f "$main/generated/issue_text_tables.cpp" ] && [ -f "$main/generated/vga_font.cpp" ] || bash "$root/scripts/build.sh" "$main"
 cmake -S "$root/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINDO_MAIN_BUILD="$main" \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  -DZINDO_WERROR="${ZINDO_WERROR:-OFF}" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$dir" --parallel
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

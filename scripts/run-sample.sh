@@ -6,8 +6,8 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build"
 cd "$root/build/bin"
 if [ ! -x ./zindo ]; then
-  echo "The desktop reader is not built yet; running the headless reader instead." >&2
-  exec ./zindo-replay "$@"
+  echo "The desktop reader (zindo) was not built: SDL2 is missing or ZINDO_BUILD_SDL is off." >&2
+  exit 1
 fi
 if [ ! -f zelkofru.n ]; then
   echo "The sample issue (zelkofru.n) is not built yet." >&2

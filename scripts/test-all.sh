@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Fresh Debian 12 to every test run: packages, build, all test suites.
+# Fresh Debian 12 to every test run: packages, build (warnings as errors),
+# all test suites.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build"
+bash "$root/scripts/build.sh" "$root/build" -DZINDO_WERROR=ON
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"
