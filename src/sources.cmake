@@ -24,6 +24,7 @@ set(ZINDO_PROGRAM_SOURCES
   display/font.cpp
   display/frame_buffer.cpp
   display/palette.cpp
+  display/video_mode.cpp
   input/cursor.cpp
   input/hotspot_table.cpp
   input/hotspots.cpp

@@ -1,6 +1,8 @@
 #include "app/browse_pass.h"
 
 #include "app/browser_state.h"
+#include "input/cursor.h"
+#include "input/hotspots.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/load_block.h"
 #include "display/font.h"
+#include "input/cursor.h"
 #include "input/mouse.h"
 #include "resources/archive.h"
 #include "resources/issue_tables.h"

@@ -1,7 +1,8 @@
 // The three music keys, the same in the menu and in the reader. The player
 // may only be given a new module while it is stopped, so F1 and F2 stop the
 // music as the key goes down and load once it is up again.
-#include "app/menu_browser.h"
+#include "app/music_keys.h"
+
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "resources/archive.h"

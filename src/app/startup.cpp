@@ -8,8 +8,11 @@
 #include "app/load_block.h"
 #include "app/menu_browser.h"
 #include "app/title_sequence.h"
+#include "display/fades.h"
 #include "display/frame_buffer.h"
 #include "display/palette.h"
+#include "display/video_mode.h"
+#include "input/cursor.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "machine/machine.h"
@@ -75,7 +78,7 @@ void StartUp() {
 void FatalError() {
     // Reached also while browsing: the keyboard goes back to the console
     // and the music stops, or both would outlive the program.
-    if (KeyboardInstalled()) RemoveKeyboard();
+    if (KeyboardHandlerInstalled()) RemoveKeyboard();
     SetVideoMode(machine::kModeText);
     machine::ConsoleWriteLine(kMessageArchiveIo);
     machine::ConsoleWriteLine(kMessageBell);

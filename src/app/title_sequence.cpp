@@ -6,8 +6,10 @@
 
 #include "app/browser_state.h"
 #include "app/load_block.h"
+#include "display/fades.h"
 #include "display/font.h"
 #include "display/palette.h"
+#include "display/video_mode.h"
 #include "machine/machine.h"
 #include "resources/archive.h"
 #include "resources/issue_tables.h"

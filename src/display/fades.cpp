@@ -2,10 +2,13 @@
 // its own update, so the DAC goes through count + 1 states from the start to
 // the end of the fade. The buffer is put back afterwards: it keeps holding
 // the palette the screen is meant to show, whatever the DAC shows now.
+#include "display/fades.h"
+
 #include <cstring>
 
 #include "display/fade_rule.h"
 #include "display/palette.h"
+#include "display/video_mode.h"
 
 namespace {
 

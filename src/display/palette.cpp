@@ -24,14 +24,3 @@ void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
     entry[2] = blue;
     machine::DacPortWrite(index, entry, 1);
 }
-
-void SetVideoMode(uint8_t mode) { machine::SetVideoMode(mode); }
-
-// A 16-bit loop count decremented and tested after each wait, as the port
-// loop on 3DAh counted it: 0 runs through all 65536 values.
-void WaitRetrace(uint16_t n) {
-    do {
-        machine::WaitRetrace();
-        --n;
-    } while (n != 0);
-}

@@ -1,4 +1,4 @@
-// The palette shadow, its uploads, the retrace wait, the mode switch, fades.
+// The palette shadow and its uploads to the DAC.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,3 @@ void ClearPalette();
 void UploadPalette();
 void SetDacBlock();
 void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
-void SetVideoMode(uint8_t mode);
-void WaitRetrace(uint16_t n);
-
-void FadeInFromBlack(uint8_t first, uint8_t last, uint8_t step, uint8_t retraces);
-void FadeOutToBlack(uint8_t first, uint8_t last, uint8_t step, uint8_t retraces);
-void FadeInFromWhite(uint8_t first, uint8_t last, uint8_t step, uint8_t retraces);
-void FadeOutToWhite(uint8_t first, uint8_t last, uint8_t step, uint8_t retraces);

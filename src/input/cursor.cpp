@@ -1,8 +1,9 @@
 // The cursor the program draws itself into the banked screen, over a saved
 // copy of the pixels under it.
-#include "input/mouse.h"
+#include "input/cursor.h"
 
 #include "display/frame_buffer.h"
+#include "input/mouse.h"
 #include "machine/machine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The nine screen buttons of the background picture, each standing for a key.
 // The issue builder draws the buttons from this same table.
-#include "input/mouse.h"
+#include "input/hotspot_table.h"
 
 // Bounds inclusive, in screen pixels: a column of three for F1..F3, a cross
 // of four for the arrows, a tall one for Esc, and one pixel for S.

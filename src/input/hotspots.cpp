@@ -1,5 +1,7 @@
 // Which screen button holds a point.
-#include "input/mouse.h"
+#include "input/hotspots.h"
+
+#include "input/hotspot_table.h"
 
 // The last rectangle that holds the point wins; none of them overlap.
 uint8_t HitTest(uint16_t x, uint16_t y) {

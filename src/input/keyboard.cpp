@@ -39,7 +39,7 @@ void RemoveKeyboard() {
     installed = false;
 }
 
-bool KeyboardInstalled() { return installed; }
+bool KeyboardHandlerInstalled() { return installed; }
 
 // Every byte is stored by the same rule, prefixes included: E0h clears
 // entry 60h and E1h entry 61h, and the byte after an E0h prefix lands under

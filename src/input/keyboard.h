@@ -24,5 +24,5 @@ enum ScanCode : uint8_t {
 void ClearKeyTable();
 void InstallKeyboard();
 void RemoveKeyboard();
-bool KeyboardInstalled();  // between InstallKeyboard and RemoveKeyboard
+bool KeyboardHandlerInstalled();  // between InstallKeyboard and RemoveKeyboard
 void KeyboardHandler();

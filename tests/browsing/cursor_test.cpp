@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/frame_buffer.h"
+#include "input/cursor.h"
 #include "input/mouse.h"
 #include "machine/headless/headless.h"
 #include "machine/machine.h"

@@ -6,6 +6,7 @@
 #include "input/keyboard.h"
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
         InstallKeyboard();
     }
     void TearDown() override {
-        if (KeyboardInstalled()) RemoveKeyboard();
+        if (KeyboardHandlerInstalled()) RemoveKeyboard();
     }
     // Hands the bytes to the machine and lets it deliver them.
     static void Send(const std::vector<uint8_t>& bytes) {
@@ -85,7 +86,7 @@ TEST_F(KeyTableTest, GreyArrowsByNameSetTheKeypadEntries) {
 TEST_F(KeyTableTest, KeysDoNotReachTheConsoleWhileInstalled) {
     Send({0x1E, 0x9E, 0x1C, 0x9C});
     EXPECT_FALSE(machine::ConsoleKeyWaiting());
-    EXPECT_TRUE(machine::headless::KeyboardHandlerInstalled());
+    EXPECT_TRUE(machine::keyboard::KeyboardHandlerInstalled());
 }
 
 TEST(KeyboardInstallation, KeyHeldAtInstallationReadsUpUntilItsNextMake) {
@@ -117,7 +118,7 @@ TEST(KeyboardInstallation, RemovalGivesTheKeysBackAndKeepsTheTable) {
     machine::Poll();
     RemoveKeyboard();
     EXPECT_EQ(machine::GetKeyboardVector(), bios);
-    EXPECT_FALSE(machine::headless::KeyboardHandlerInstalled());
+    EXPECT_FALSE(machine::keyboard::KeyboardHandlerInstalled());
     machine::headless::PressKey(kScanEsc | 0x80, false);
     machine::headless::PressKey(0x1E, true);  // A
     machine::Poll();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "input/hotspot_table.h"
+#include "input/hotspots.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "machine/headless/headless.h"

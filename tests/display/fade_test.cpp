@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "display/fades.h"
 #include "display/machine_fixture.h"
 #include "display/palette.h"
+#include "display/video_mode.h"
 #include "machine/machine.h"
 
 namespace {

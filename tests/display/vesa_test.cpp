@@ -78,7 +78,7 @@ TEST(InitVesa, SetsTheModeWithItsWideLine) {
     FreshMachine();
     ForgetEarlierStart();
     InitVesa();
-    EXPECT_EQ(machine::headless::CurrentMode(), 0x01);
+    EXPECT_EQ(machine::headless::CurrentMode(), machine::kVesaMode640x480);
     EXPECT_EQ(machine::headless::LineLengthBytes(), 1024);
     EXPECT_EQ(machine::headless::ConsoleOutput(), "");
     EXPECT_EQ(WindowFunction.offset, ModeInfo[0x0C] | ModeInfo[0x0D] << 8);

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/palette.h"
-#include "input/mouse.h"
 #include "canvas.h"
+#include "display/palette.h"
+#include "input/hotspot_table.h"
+#include "input/mouse.h"
 #include "issue_files.h"
 #include "pcx_writer.h"
 #include "pictures.h"

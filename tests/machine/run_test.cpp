@@ -7,6 +7,7 @@
 #include "machine/backend.h"
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
 #include "support/headless_run.h"
 #include "support/replay_run.h"
 #include "support/temp_dir.h"
@@ -41,12 +42,12 @@ TEST(Run, ExitTracesItsCodeLast) {
 TEST(Run, CloseRemovesTheProgramsKeyboardHandlerThenExitsWithZero) {
     FreshMachine({}, "3 close\n");
     machine::SetKeyboardVector(ProgramHandler);
-    EXPECT_TRUE(machine::headless::KeyboardHandlerInstalled());
+    EXPECT_TRUE(machine::keyboard::KeyboardHandlerInstalled());
     const int code = RunUntilExit([] {
         for (;;) machine::WaitRetrace();
     });
     EXPECT_EQ(code, 0);
-    EXPECT_FALSE(machine::headless::KeyboardHandlerInstalled());
+    EXPECT_FALSE(machine::keyboard::KeyboardHandlerInstalled());
     const std::vector<std::string> want = {"keyboard install", "3000 keyboard remove", "3000 exit 0"};
     ASSERT_EQ(TraceLines().size(), 3u);
     EXPECT_EQ(EventOf(TraceLines()[0]), want[0]);

@@ -118,7 +118,7 @@ TEST(Vesa, AModeSetStartsAtBankZeroWithTheVisibleLineAndKeepsMemoryOnlyWhenAsked
     EXPECT_EQ(machine::headless::LineLengthBytes(), 640);
     EXPECT_EQ(machine::headless::VideoMemory()[5 * 65536 + 10], 9);
     EXPECT_EQ(machine::VbeSetMode(0x0103), 0x014F);  // a mode this card does not have
-    EXPECT_EQ(machine::headless::CurrentMode(), 0x01);
+    EXPECT_EQ(machine::headless::CurrentMode(), machine::kVesaMode640x480);
 }
 
 TEST(Video, TheCardKnowsWhichBanksTheProgramCouldHaveWritten) {
@@ -147,7 +147,7 @@ TEST(Video, ModeSetsByEveryPathClearMemoryAndAreTraced) {
     EXPECT_EQ(machine::headless::CurrentMode(), 0x13);
     machine::VideoWindow()[100] = 1;
     machine::VbeSetMode(machine::kVesaMode640x480);
-    EXPECT_EQ(machine::headless::CurrentMode(), 0x01);
+    EXPECT_EQ(machine::headless::CurrentMode(), machine::kVesaMode640x480);
     EXPECT_EQ(machine::headless::VideoMemory()[100], 0);
     machine::VideoWindow()[100] = 1;
     machine::ConsoleSetTextMode();

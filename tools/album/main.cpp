@@ -9,6 +9,7 @@
 #include <string>
 
 #include "album_folder.h"
+#include "app/page_redraw.h"
 #include "export_text.h"
 #include "progress.h"
 #include "reader_screens.h"
@@ -58,12 +59,6 @@ void CheckArchive() {
     }
 }
 
-std::string TwoDigits(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
@@ -77,7 +72,7 @@ int TotalPictures() {
 void MakeTitlePictures(AlbumFolder& folder, AlbumContents& album) {
     RunStartUp([&](int index, const ScreenFrame& frame) {
         const std::string name =
-            index == 0 ? "pictures/title.png" : "pictures/title-" + TwoDigits(index) + ".png";
+            index == 0 ? "pictures/title.png" : "pictures/title-" + FormatTwoDigits(index) + ".png";
         WriteAlbumPicture(folder, name, frame);
         album.title_pictures.push_back(name);
         ShowProgress("the title", index == 0 ? "title screen" : "title page " + std::to_string(index));
@@ -109,8 +104,8 @@ void MakeArticles(AlbumFolder& folder, AlbumContents& album) {
     for (int a = 1; a <= kArticleCount; ++a) {
         ArticleEntry entry;
         entry.number = a;
-        entry.title = titles.count(a) && !titles[a].empty() ? titles[a] : "Article " + TwoDigits(a);
-        entry.page = "article-" + TwoDigits(a) + ".html";
+        entry.title = titles.count(a) && !titles[a].empty() ? titles[a] : "Article " + FormatTwoDigits(a);
+        entry.page = "article-" + FormatTwoDigits(a) + ".html";
         OpenArticle(static_cast<uint8_t>(a));
 
         const std::string name = ExportOpenArticle(folder.work / "raw");
@@ -129,7 +124,7 @@ void MakeArticles(AlbumFolder& folder, AlbumContents& album) {
         WriteAlbumFile(folder, entry.text_file, entry.text);
 
         for (int32_t p = 1; p <= OpenArticlePageCount(); ++p) {
-            const std::string picture = "pictures/article-" + TwoDigits(a) + "-" + TwoDigits(p) + ".png";
+            const std::string picture = "pictures/article-" + FormatTwoDigits(a) + "-" + FormatTwoDigits(p) + ".png";
             WriteAlbumPicture(folder, picture, ArticlePageScreen(static_cast<uint8_t>(p)));
             entry.pictures.push_back(picture);
             ShowProgress("the articles", "article " + std::to_string(a) + " page " + std::to_string(p));

@@ -12,6 +12,8 @@
 #include "app/menu_browser.h"
 #include "app/startup.h"
 #include "display/palette.h"
+#include "display/video_mode.h"
+#include "machine/pc/bios_keyboard.h"
 #include "resources/issue_lookups.h"
 
 namespace headless = machine::headless;
@@ -82,7 +84,7 @@ void WatchStartUp(uint32_t, const ScreenFrame& frame) {
     }
     // The start-up's last step installs the keyboard handler: the frame of
     // the menu loop's first retrace is menu page 1 after its fade-in.
-    if (frame.width == 640 && headless::KeyboardHandlerInstalled()) {
+    if (frame.width == 640 && machine::keyboard::KeyboardHandlerInstalled()) {
         menu_page_1 = frame;
         throw StartUpDone{};
     }

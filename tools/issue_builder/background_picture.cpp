@@ -3,6 +3,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "input/hotspot_table.h"
 #include "input/mouse.h"
 #include "pictures.h"
 

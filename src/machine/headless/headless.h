@@ -43,13 +43,12 @@ bool LoadScript(std::string_view text, std::string& error);
 
 // ---- inspection, for tests ----
 uint64_t NowUs();
-uint8_t CurrentMode();               // 0x03, 0x13, or 0x01 for the VESA mode (trace prints 101)
+uint16_t CurrentMode();              // 0x03, 0x13, or 0x101 for the VESA mode
 const uint8_t* VideoMemory();        // 1 MB
 uint16_t LineLengthBytes();          // logical line of the VESA mode (1024 once set)
 const uint8_t* Dac();                // 768 6-bit components, what the card shows now
 uint32_t RetraceCount();             // frames shown since start
 uint16_t SelectedBank();
-bool KeyboardHandlerInstalled();     // the vector is not the BIOS handler
 
 // The frame shown at the latest retrace, as 8-bit RGB (320x200 or 640x480;
 // 0x0 when it was shown in text mode). Its DAC is the one of that retrace;

@@ -6,8 +6,6 @@
 
 namespace machine::headless {
 
-bool KeyboardHandlerInstalled() { return keyboard::KeyboardHandlerInstalled(); }
-
 void PressKey(uint8_t scan_code, bool down) {
     Event e;
     e.kind = Event::Kind::kKey;

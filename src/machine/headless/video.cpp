@@ -113,7 +113,7 @@ void ReportPendingShots() {
     pending_shots.clear();
 }
 
-uint8_t CurrentMode() { return card::Mode() == card::kModeVesa ? 0x01 : uint8_t(card::Mode()); }
+uint16_t CurrentMode() { return card::Mode(); }
 const uint8_t* VideoMemory() { return card::Memory(); }
 uint16_t LineLengthBytes() { return card::LineBytes(); }
 const uint8_t* Dac() { return card::Dac(); }
