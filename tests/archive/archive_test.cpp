@@ -187,10 +187,15 @@ TEST_F(Archive, NoSoundLoadsNoModule) {
     EXPECT_TRUE(machine::headless::TraceLines().empty());
 }
 
+// Without the arena nothing lands and nothing is written anywhere; the
+// load is noted as empty and the reader goes on to take the arena again.
 TEST_F(Archive, NoArenaNoModule) {
     PlayerRelease();
-    LoadModuleData(Path(), kTrack1Position, kTrack1Length);  // must not write anywhere
+    ASSERT_EQ(ModuleArena(), nullptr);
+    LoadModuleData(Path(), kTrack1Position, kTrack1Length);
+    EXPECT_EQ(LastEvent(), "module " + std::to_string(kTrack1Position) + " " + std::to_string(kTrack1Length) + " 0");
     LoadPlayerModule();
+    EXPECT_NE(ModuleArena(), nullptr);
 }
 
 }  // namespace

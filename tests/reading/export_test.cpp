@@ -13,8 +13,10 @@
 
 #include "app/article_export.h"
 #include "app/browser_state.h"
+#include "machine/headless/headless.h"
 #include "resources/issue_tables.h"
 #include "resources/page_format.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -157,11 +159,17 @@ TEST_F(Export, RefusedFileIsSilent) {
 }
 
 // A device that takes no byte fails the first write; nothing more is tried.
+// A full disk ends no run: the export is noted, and the next one works.
 TEST_F(Export, FailedWriteIsSilent) {
+    testsupport::FreshMachine();
     fs::create_symlink("/dev/full", dir_ / FileNameOf(41));
     BrowserState.ArticlePageCount = 1;
     ExportArticle(41);
-    SUCCEED();
+    const auto& lines = machine::headless::TraceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1), "export 0");
+    SetLine(1, 0, "after");
+    EXPECT_EQ(Exported(42, 1).substr(0, 7), "after\r\n");
 }
 
 // All 42 land side by side in the current directory, the two names with
