@@ -12,6 +12,7 @@
 #include "display/video_mode.h"
 #include "machine/machine.h"
 #include "resources/archive.h"
+#include "resources/issue_lookups.h"
 #include "resources/issue_tables.h"
 #include "resources/pcx.h"
 #include "sound/player_interface.h"
@@ -30,18 +31,15 @@ constexpr uint16_t kTextTop = 20;
 constexpr uint16_t kGlyphWidth = 8;
 constexpr uint16_t kGlyphHeight = 16;
 
-constexpr uint8_t kTitlePages = 12;
-constexpr uint8_t kLinesPerPage = 10;
-constexpr uint8_t kGlyphsPerLine = 14;
-
-// A page is drawn on every pass whose counter is 0, so every 281 passes.
-constexpr uint16_t kLastPass = 280;
+// A page is drawn on every pass whose counter is 0.
+constexpr uint16_t kLastPass = kTitlePassesPerPage - 1;
+static_assert(kTitleWipeRetraces == kScreenHeight / 2);
 
 // Clears the window one pair of rows per retrace, row 2j from the top and
 // row 199 - 2j from the bottom: the two halves of the interlace meet in
 // the middle after 100 retraces.
 void WipeTitleTextWindow() {
-    for (uint16_t j = 0; j < kScreenHeight / 2; ++j) {
+    for (uint16_t j = 0; j < kTitleWipeRetraces; ++j) {
         WaitRetrace(1);
         uint8_t* screen = machine::VideoWindow();
         std::memset(screen + (2 * j) * kScreenWidth + kWindowLeft, 0, kWindowWidth);
@@ -52,9 +50,9 @@ void WipeTitleTextWindow() {
 // All 14 glyphs of each line are drawn; the line's length byte is not
 // looked at.
 void DrawTitlePage(uint8_t page) {
-    for (uint8_t line = 0; line < kLinesPerPage; ++line) {
-        const uint8_t* text = TitleTextTable[page * kLinesPerPage + line] + 1;
-        for (uint8_t column = 0; column < kGlyphsPerLine; ++column) {
+    for (uint8_t line = 0; line < kTitleLinesPerPage; ++line) {
+        const uint8_t* text = TitleLineRecord(page, line) + 1;
+        for (uint8_t column = 0; column < kTitleGlyphsPerLine; ++column) {
             DrawGlyph13(static_cast<uint16_t>(kWindowLeft + kGlyphWidth * column),
                         static_cast<uint16_t>(kTextTop + kGlyphHeight * line), text[column]);
         }
@@ -74,7 +72,7 @@ void TitleSequence() {
 
     PlayerStartModule();
     PlayerPlay();
-    FadeInFromBlack(0, 255, 2, 1);
+    FadeInFromBlack(0, 255, kTitleFadeStep, 1);
 
     // The key is tested only at the end of a pass, never inside a wipe or a
     // page: a key typed early still lets the first page appear whole.
@@ -85,7 +83,7 @@ void TitleSequence() {
         if (pass == 0) {
             WipeTitleTextWindow();
             DrawTitlePage(page);
-            page = page >= kTitlePages - 1 ? 0 : static_cast<uint8_t>(page + 1);
+            page = page >= kTitlePageCount - 1 ? 0 : static_cast<uint8_t>(page + 1);
         }
         pass = pass >= kLastPass ? 0 : static_cast<uint16_t>(pass + 1);
         if (machine::ConsoleKeyWaiting()) break;

@@ -35,7 +35,7 @@ inline const uint8_t* ExportNameRecord(uint8_t article) {
 
 // Title line l (0..9) of title page p (0..11).
 inline const uint8_t* TitleLineRecord(uint8_t page, uint8_t line) {
-    return TitleTextTable[10 * page + line];
+    return TitleTextTable[kTitleLinesPerPage * page + line];
 }
 
 // A placement with article 0 belongs to menu page `page`; any other to page

@@ -38,5 +38,9 @@ extern const PicturePlacement PlacementTable[3];
 // 42 records of a length byte and 14 name bytes (code page 437).
 extern const uint8_t ExportNameTable[42][15];
 
-// 12 pages x 10 lines, each a length byte and 14 glyph codes.
-extern const uint8_t TitleTextTable[120][15];
+// The title's text: 12 pages of 10 lines, each line a length byte and 14
+// glyph codes.
+inline constexpr int kTitlePageCount = 12;
+inline constexpr int kTitleLinesPerPage = 10;
+inline constexpr int kTitleGlyphsPerLine = 14;
+extern const uint8_t TitleTextTable[kTitlePageCount * kTitleLinesPerPage][1 + kTitleGlyphsPerLine];

@@ -14,6 +14,7 @@
 
 #include "album_run.h"
 #include "app/article_export.h"
+#include "app/title_sequence.h"
 #include "cp437.h"
 #include "resources/issue_lookups.h"
 #include "support/png_read.h"
@@ -54,8 +55,8 @@ public:
     Tour() {
         Event(0, "type 5");
         Event(490, "shot title.png");
-        for (int k = 1; k <= 12; ++k) {
-            const uint64_t frame = 135 + 381 * uint64_t(k - 1) + 140;
+        for (int k = 1; k <= kTitlePageCount; ++k) {
+            const uint64_t frame = kFirstTitlePageFrame + kFramesPerTitlePage * uint64_t(k - 1) + 140;
             Event(frame * 14286 / 1000, "shot title-" + TwoDigits(k) + ".png");
         }
         now_ms_ += 200;
@@ -158,7 +159,7 @@ TEST_F(SampleAlbum, PicturesAndTextsAreTheReadersOwn) {
 
     // The same pictures by name, and the same pixels.
     std::vector<std::string> expected = {"title.png"};
-    for (int k = 1; k <= 12; ++k) expected.push_back("title-" + TwoDigits(k) + ".png");
+    for (int k = 1; k <= kTitlePageCount; ++k) expected.push_back("title-" + TwoDigits(k) + ".png");
     for (int n = 1; n <= 5; ++n) expected.push_back("menu-" + std::to_string(n) + ".png");
     for (int a = 1; a <= kArticleCount; ++a)
         for (int p = 1; p <= ArticlePageTotal(uint8_t(a)); ++p)

@@ -11,6 +11,7 @@
 #include "app/browser_state.h"
 #include "app/menu_browser.h"
 #include "app/startup.h"
+#include "app/title_sequence.h"
 #include "display/palette.h"
 #include "display/video_mode.h"
 #include "machine/pc/bios_keyboard.h"
@@ -24,17 +25,6 @@ ReaderStopped::ReaderStopped(int exit_code, const std::string& console)
       code(exit_code) {}
 
 namespace {
-
-// The title's timing, counted in frames of its 320x200 mode: the fade-in
-// from black takes 64 / 2 + 1 passes of one retrace each, and the first
-// pass of the title's loop shows the picture faded in (frame 34). That
-// pass then wipes the text strip over 100 retraces and draws page 0, which
-// the next frame shows whole; every later page comes 281 passes and one
-// wipe of 100 retraces after the one before.
-constexpr uint32_t kTitleFadedInFrame = 34;
-constexpr uint32_t kFirstTitlePageFrame = 135;
-constexpr uint32_t kFramesPerTitlePage = 381;
-constexpr int kTitleLinesPerPage = 10;
 
 // Plenty for the title's twelve pages and the start-up; the reader's own
 // time is virtual and costs nothing while nobody waits on it.
@@ -120,7 +110,7 @@ const ScreenFrame& ShownAfterFadeIn() {
 }  // namespace
 
 int TitleTextPageCount() {
-    return static_cast<int>(sizeof TitleTextTable / sizeof TitleTextTable[0]) / kTitleLinesPerPage;
+    return kTitlePageCount;
 }
 
 void RunStartUp(const std::function<void(int, const ScreenFrame&)>& title_picture) {

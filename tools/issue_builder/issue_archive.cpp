@@ -126,7 +126,7 @@ std::string TextTablesSource(const IssueText& text) {
         names.insert(names.end(), record, record + 15);
     }
     Table(out, names.data(), names.size(), 15);
-    out << "};\n\nconst uint8_t TitleTextTable[120][15] = {";
+    out << "};\n\nconst uint8_t TitleTextTable[kTitlePageCount * kTitleLinesPerPage][1 + kTitleGlyphsPerLine] = {";
     Table(out, text.titleText.data(), text.titleText.size(), 15);
     out << "};\n";
     return out.str();

@@ -10,7 +10,7 @@
 #include "build_error.h"
 #include "text_codec.h"
 
-const std::vector<int> kMenuLinkLines[kIssueMenuPages] = {
+const std::vector<int> kMenuLinkLines[kMenuPageCount] = {
     {9, 13, 15, 16, 17, 18, 19, 20},
     {3, 4, 6, 8, 9, 11, 13, 14},
     {3, 5, 7, 8, 9, 11, 12, 14, 16, 17, 19},
@@ -133,7 +133,7 @@ std::string PlaceholderMenuText(int page, int firstArticle) {
         text += "@" + TwoDigits(article++) + "\n";
         ++line;
     }
-    if (page == kIssueMenuPages)
+    if (page == kMenuPageCount)
         for (; line <= 7; ++line) text += " \n";
     return text;
 }
@@ -221,12 +221,12 @@ std::array<uint8_t, 1640> ParseMenuPage(const std::string& text, const std::stri
     return record;
 }
 
-std::array<uint8_t, kIssueTitlePages * kTitleLines * 15> ParseTitleText(const std::string& text,
+std::array<uint8_t, kTitlePageCount * kTitleLinesPerPage * 15> ParseTitleText(const std::string& text,
                                                                         const std::string& name) {
     std::vector<std::string> lines = SplitLines(text);
-    std::array<uint8_t, kIssueTitlePages * kTitleLines * 15> table{};
-    for (size_t record = 0; record < kIssueTitlePages * kTitleLines; ++record) {
-        table[15 * record] = kTitleColumns;
+    std::array<uint8_t, kTitlePageCount * kTitleLinesPerPage * 15> table{};
+    for (size_t record = 0; record < kTitlePageCount * kTitleLinesPerPage; ++record) {
+        table[15 * record] = kTitleGlyphsPerLine;
         std::fill(table.begin() + 15 * record + 1, table.begin() + 15 * record + 15, ' ');
     }
     int page = 0;
@@ -235,20 +235,20 @@ std::array<uint8_t, kIssueTitlePages * kTitleLines * 15> ParseTitleText(const st
         if (k < lines.size() && !IsPageBreak(lines[k])) continue;
         size_t last = k;
         while (last > first && Trim(lines[last - 1]).empty()) --last;
-        if (page >= kIssueTitlePages)
+        if (page >= kTitlePageCount)
             throw BuildError(Where(name, first) + ": there are exactly 12 title pages");
-        if (last - first > kTitleLines)
-            throw BuildError(Where(name, first + kTitleLines) + ": a title page has at most 10 lines");
+        if (last - first > kTitleLinesPerPage)
+            throw BuildError(Where(name, first + kTitleLinesPerPage) + ": a title page has at most 10 lines");
         for (size_t i = first; i < last; ++i) {
             std::vector<uint8_t> glyphs = GlyphsFromUtf8(lines[i], Where(name, i));
-            if (glyphs.size() > kTitleColumns)
+            if (glyphs.size() > kTitleGlyphsPerLine)
                 throw BuildError(Where(name, i) + ": a title line has at most 14 columns");
             std::copy(glyphs.begin(), glyphs.end(), table.begin() + 150 * page + 15 * (i - first) + 1);
         }
         ++page;
         first = k + 1;
     }
-    if (page != kIssueTitlePages)
+    if (page != kTitlePageCount)
         throw BuildError(name + ": " + std::to_string(page) + " title pages, there are exactly 12");
     return table;
 }
@@ -271,7 +271,7 @@ void CheckExportNames(const std::vector<IssueArticle>& articles) {
 IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pageStart[43],
                         std::vector<std::string>& notes) {
     IssueText issue;
-    for (int a = 1; a <= kIssueArticles; ++a) {
+    for (int a = 1; a <= kArticleCount; ++a) {
         int pageCount = pageStart[a] - pageStart[a - 1];
         std::filesystem::path path = issueDir / "articles" / (TwoDigits(a) + ".txt");
         std::string name = "issue/articles/" + TwoDigits(a) + ".txt";
@@ -289,7 +289,7 @@ IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pa
     int halvesLeft = 2;
     for (const IssueArticle& a : issue.articles)
         if (!a.placeholder && a.exportName[a.exportName.size() - 5] == kOneHalf) --halvesLeft;
-    for (int a = kIssueArticles; a >= 1; --a) {
+    for (int a = kArticleCount; a >= 1; --a) {
         IssueArticle& article = issue.articles[a - 1];
         if (!article.placeholder) continue;
         article.exportName = Ascii("plc" + TwoDigits(a));
@@ -302,7 +302,7 @@ IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pa
     CheckExportNames(issue.articles);
 
     int firstArticle = 1;
-    for (int page = 1; page <= kIssueMenuPages; ++page) {
+    for (int page = 1; page <= kMenuPageCount; ++page) {
         std::filesystem::path path = issueDir / "menu" / (std::to_string(page) + ".txt");
         std::string name = "issue/menu/" + std::to_string(page) + ".txt";
         std::string text;
@@ -322,7 +322,7 @@ IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pa
         issue.titleText = ParseTitleText(ReadFile(titlePath), "issue/title.txt");
     } else {
         std::string text;
-        for (int p = 1; p <= kIssueTitlePages; ++p) {
+        for (int p = 1; p <= kTitlePageCount; ++p) {
             if (p > 1) text += "@page\n";
             text += "\n\n  Issue #05\n\n  title page\n  " + std::to_string(p) + " of 12\n\n  (not yet\n   written)\n";
         }

@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kIssueArticles = 42;
-inline constexpr int kIssueMenuPages = 5;
-inline constexpr int kIssueTitlePages = 12;
-inline constexpr int kTitleLines = 10;
-inline constexpr int kTitleColumns = 14;
+#include "resources/issue_tables.h"
+
 inline constexpr size_t kMaxTitleColumns = 60;
 
 using TextPageRecord = std::array<uint8_t, 1640>;
@@ -28,13 +25,13 @@ struct IssueArticle {
 
 struct IssueText {
     std::vector<IssueArticle> articles;                       // article a at a - 1
-    std::array<uint8_t, kIssueMenuPages * 1640> menuPages{};   // MenuPages
-    std::array<uint8_t, kIssueTitlePages * kTitleLines * 15> titleText{};  // TitleTextTable
+    std::array<uint8_t, kMenuPageCount * 1640> menuPages{};   // MenuPages
+    std::array<uint8_t, kTitlePageCount * kTitleLinesPerPage * 15> titleText{};  // TitleTextTable
 };
 
 // Lines (1-based) of each menu page that open an article, in ascending
 // article order.
-extern const std::vector<int> kMenuLinkLines[kIssueMenuPages];
+extern const std::vector<int> kMenuLinkLines[kMenuPageCount];
 
 // Reads everything under issueDir. pageStart is the issue's ArticlePageStart
 // table; every article must have exactly its page count. A missing source
@@ -47,7 +44,7 @@ IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pa
 IssueArticle ParseArticle(const std::string& text, const std::string& name, int pageCount);
 std::array<uint8_t, 1640> ParseMenuPage(const std::string& text, const std::string& name, int page,
                                         const std::vector<IssueArticle>& articles);
-std::array<uint8_t, kIssueTitlePages * kTitleLines * 15> ParseTitleText(const std::string& text,
+std::array<uint8_t, kTitlePageCount * kTitleLinesPerPage * 15> ParseTitleText(const std::string& text,
                                                                         const std::string& name);
 
 // Checks the 42 export names together: pattern, distinct, exactly two

@@ -65,11 +65,6 @@ void ToggleFullScreen();
 // of the frame shown last (outside the screen over the bars).
 ScreenPoint WindowToScreen(int wx, int wy);
 
-// ---- video (video.cpp) ----
-
-// Forces the next retrace to convert and draw its frame.
-void ForgetShownFrame();
-
 // ---- keyboard (keyboard.cpp) ----
 
 void KeyEvent(const SDL_KeyboardEvent& event);

@@ -67,9 +67,6 @@ bool KeyReady() {
     return true;
 }
 
-int InputDescriptor() { return kInput; }
-bool InputEnded() { return input_ended; }
-
 void WriteLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

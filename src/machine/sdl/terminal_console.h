@@ -30,10 +30,6 @@ Read ReadKey(uint8_t& key, int timeout_ms);
 // none: other keyboards (a window's) may still give keys.
 bool KeyReady();
 
-// The descriptor keys come from, for a wait that watches other sources too.
-int InputDescriptor();
-bool InputEnded();
-
 // The text screen: a line and its end; clearing (only a terminal is
 // cleared: a file or pipe gets nothing).
 void WriteLine(std::string_view text);

@@ -72,8 +72,6 @@ void SleepUntil(int64_t when_ns) {
 
 }  // namespace
 
-void ForgetShownFrame() { shown_valid = false; }
-
 }  // namespace machine::sdl
 
 namespace machine::backend {
