@@ -44,6 +44,7 @@ set(ZINDO_MACHINE_PC_SOURCES
   machine/pc/frame_rgb.cpp
   machine/pc/mouse_driver.cpp
   machine/pc/scan_codes.cpp
+  machine/pc/signal_end.cpp
   machine/pc/text_screen.cpp
   machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp)

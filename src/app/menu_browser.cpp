@@ -12,6 +12,7 @@
 #include "display/video_mode.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "resources/issue_lookups.h"
 #include "resources/issue_tables.h"
 #include "resources/page_format.h"
 
@@ -33,7 +34,7 @@ auto& Browser = BrowserState;
 // no line to take a link from: nothing opens and nothing is read.
 void Select() {
     const uint8_t link = Browser.HighlightRow < kNoRow
-        ? Browser.MenuPagesRef[PageLinkOffset(Browser.MenuPage, Browser.HighlightRow)]
+        ? MenuLink(Browser.MenuPage, Browser.HighlightRow)
         : 0;
     Browser.CurrentArticle = link;
     if (link != 0) {

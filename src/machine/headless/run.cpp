@@ -1,13 +1,12 @@
 // A run of the headless machine from Configure to its end: the options,
 // the program's exit and the observation notes that become trace lines.
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "machine/headless/headless_state.h"
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
+#include "machine/pc/signal_end.h"
 #include "machine/player/player.h"
 
 namespace machine::headless {
@@ -55,9 +54,7 @@ void EndRun(int code) {
 void EndRunBySignal(int sig) {
     Finish();
     if (exit_hook) exit_hook(128 + sig);
-    signal(sig, SIG_DFL);
-    raise(sig);
-    std::_Exit(128 + sig);
+    EndBySignal(sig);
 }
 
 void ReplayMessage(const std::string& text) {

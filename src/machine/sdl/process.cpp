@@ -10,6 +10,7 @@
 #include "machine/backend.h"
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
+#include "machine/pc/signal_end.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
 
@@ -70,10 +71,7 @@ void CheckSignals() {
     const int sig = ending_signal;
     if (sig == 0) return;
     ReleaseMachine();
-    // Ends as the signal would have ended it, so the parent sees the cause.
-    signal(sig, SIG_DFL);
-    raise(sig);
-    std::_Exit(128 + sig);
+    EndBySignal(sig);
 }
 
 void ReleaseMachine() {
