@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "machine/headless/headless.h"
+#include "support/headless_run.h"
 
 namespace fuzz {
 
@@ -38,20 +39,12 @@ private:
     size_t used_ = 0;
 };
 
-// The program's exit, thrown instead of ending the process.
-struct Exit {
-    int code;
-};
-
-inline void ThrowExit(int code) { throw Exit{code}; }
-
-// Clock 0, text mode, nothing queued; an exit unwinds. The limit is far
-// beyond what one input can use.
+// Clock 0, text mode, nothing queued; an exit unwinds as
+// testsupport::MachineExit. The limit is far beyond what one input can use.
 inline void FreshMachine() {
     machine::headless::Options options;
     options.limit_ms = uint64_t{1} << 40;
-    machine::headless::Configure(options);
-    machine::headless::SetExitHook(ThrowExit);
+    testsupport::FreshMachine(options);
 }
 
 // A property the decoders promise broke: report it as the crash it is.

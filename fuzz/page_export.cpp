@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         DrawArticlePage(page);
         ExportArticle(article);
-    } catch (const fuzz::Exit& e) {
+    } catch (const testsupport::MachineExit& e) {
         fuzz::Broken("the program ended while drawing or saving a page");
     }
 

@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "sound/player_interface.h"
 #include "sound/quick_setup.h"
+#include "support/headless_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,18 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 namespace headless = machine::headless;
 
-struct ExitCalled {
-    int code;
-};
-
 // What the program had let go of at the moment it asked to end.
 bool arenaHeldAtExit = true;
 std::string consoleAtExit;
 
-void ThrowOnExit(int code) {
+void NoteExit(int) {
     arenaHeldAtExit = ModuleArena() != nullptr;
     consoleAtExit = headless::ConsoleOutput();
-    throw ExitCalled{code};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -109,8 +105,7 @@ protected:
     }
 
     void StartMachine(const headless::Options& options) {
-        headless::Configure(options);
-        headless::SetExitHook(ThrowOnExit);
+        testsupport::FreshMachine(options, "", NoteExit);
         SoundConfig = {};
         PlayerCallBlock = {};
         arenaHeldAtExit = true;
@@ -121,12 +116,7 @@ protected:
     // (or -1 when it returned).
     int RunSetup(std::string_view keys) {
         headless::TypeText(keys);
-        try {
-            QuickSetup();
-        } catch (const ExitCalled& exit) {
-            return exit.code;
-        }
-        return -1;
+        return testsupport::RunUntilExit(QuickSetup);
     }
 
     testsupport::TempDir dir_;
