@@ -22,10 +22,17 @@ trap 'rm -rf "$work"' EXIT
 cp "$issue/zelkofru.n" "$issue/frunzelk.o" "$work/"
 
 # The menu lines (1-based) that open the articles, page by page, and the
-# page count of every article.
-links=("9 13 15 16 17 18 19 20" "3 4 6 8 9 11 13 14" "3 5 7 8 9 11 12 14 16 17 19"
-       "3 4 5 6 7 11 12 13 14 15 16 17 18 19" "3")
-counts=(2 3 3 2 4 3 2 2 12 3 7 9 5 4 15 4 37 10 20 17 8 3 18 9 26 24 2 2 2 2 3 2 5 6 4 5 2 2 4 3 1 6)
+# page count of every article, read from the issue's sources the build
+# makes the reader's tables from (issue/FORMAT.md): a menu line holding
+# only @NN opens article NN, and a line holding only @page starts a page.
+links=()
+for page in 1 2 3 4 5; do
+  links+=("$(tr -d '\r' <"$root/issue/menu/$page.txt" | grep -n '^@[0-9][0-9] *$' | cut -d: -f1 | tr '\n' ' ')")
+done
+counts=()
+for a in $(seq -w 1 42); do
+  counts+=($(($(tr -d '\r' <"$root/issue/articles/$a.txt" | { grep -c '^@page *$' || true; }) + 1)))
+done
 
 t=8000  # ms: the setup answered, the title ended, the menu up
 script="$work/tour.txt"

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/article_export.h"
+#include "resources/issue_lookups.h"
 #include "resources/issue_tables.h"
+#include "resources/page_format.h"
 #include "support/browse_script.h"
 #include "support/issue_fixture.h"
 #include "support/png_read.h"
@@ -20,19 +22,14 @@ using namespace testsupport;
 
 constexpr uint64_t kUs = 1000;
 
-// The menu line (page 1..5, row 0..19) that opens each article.
+// The menu line (page 1..5, row 0..19) that opens each article, in the
+// order of the articles (the lookups suite checks the table's links).
 struct MenuLine { int page, row; };
 std::vector<MenuLine> LinesOfArticles() {
-    const std::vector<std::vector<int>> rows = {
-        {9, 13, 15, 16, 17, 18, 19, 20},
-        {3, 4, 6, 8, 9, 11, 13, 14},
-        {3, 5, 7, 8, 9, 11, 12, 14, 16, 17, 19},
-        {3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17, 18, 19},
-        {3},
-    };
     std::vector<MenuLine> lines;
-    for (int p = 0; p < 5; ++p)
-        for (int r : rows[p]) lines.push_back({p + 1, r - 1});
+    for (uint8_t p = 1; p <= kMenuPageCount; ++p)
+        for (uint8_t r = 0; r < kLinesPerPage; ++r)
+            if (MenuLink(p, r) != 0) lines.push_back({p, r});
     return lines;
 }
 
