@@ -6,90 +6,53 @@ set(ZINDO_SRC ${CMAKE_CURRENT_LIST_DIR})
 # The program: five subsystems that know nothing of the platform beyond
 # machine/machine.h.
 set(ZINDO_PROGRAM_SOURCES
-  app/article_export.cpp
-  app/article_reader.cpp
-  app/browse_pass.cpp
-  app/browser_state.cpp
-  app/load_block.cpp
-  app/menu_browser.cpp
-  app/music_keys.cpp
-  app/page_redraw.cpp
-  app/startup.cpp
-  app/title_sequence.cpp
-  resources/archive.cpp
-  resources/issue_tables.cpp
-  resources/pcx.cpp
-  display/fade_rule.cpp
-  display/fades.cpp
-  display/font.cpp
-  display/frame_buffer.cpp
-  display/palette.cpp
-  display/video_mode.cpp
-  input/cursor.cpp
-  input/hotspot_table.cpp
-  input/hotspots.cpp
-  input/keyboard.cpp
-  input/mouse.cpp
-  sound/module_load.cpp
-  sound/player_interface.cpp
-  sound/quick_setup.cpp
+  app/article_export.cpp app/article_reader.cpp app/browse_pass.cpp
+  app/browser_state.cpp app/load_block.cpp app/menu_browser.cpp
+  app/music_keys.cpp app/page_redraw.cpp app/startup.cpp app/title_sequence.cpp
+  resources/archive.cpp resources/issue_tables.cpp resources/pcx.cpp
+  display/fade_rule.cpp display/fades.cpp display/font.cpp
+  display/frame_buffer.cpp display/palette.cpp display/video_mode.cpp
+  input/cursor.cpp input/hotspot_table.cpp input/hotspots.cpp
+  input/keyboard.cpp input/mouse.cpp
+  sound/module_load.cpp sound/player_interface.cpp sound/quick_setup.cpp
   sound/sound_config.cpp)
 
 # The emulated PC every machine shares; it calls its backend through
 # machine/backend.h.
 set(ZINDO_MACHINE_PC_SOURCES
-  machine/pc/bios_keyboard.cpp
-  machine/pc/dos_files.cpp
-  machine/pc/dos_memory.cpp
-  machine/pc/frame_rgb.cpp
-  machine/pc/mouse_driver.cpp
-  machine/pc/scan_codes.cpp
-  machine/pc/signal_end.cpp
-  machine/pc/text_screen.cpp
-  machine/pc/vesa_bios.cpp
+  machine/pc/bios_keyboard.cpp machine/pc/dos_files.cpp
+  machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp
+  machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp
+  machine/pc/signal_end.cpp machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp)
 
 # The music player on libopenmpt.
 set(ZINDO_MACHINE_PLAYER_SOURCES
-  machine/player/mixing_format.cpp
-  machine/player/module_length.cpp
+  machine/player/mixing_format.cpp machine/player/module_length.cpp
   machine/player/player.cpp)
 
 # The headless machine: virtual time, scripted input, traces, PNG shots and
 # WAV recordings.
 set(ZINDO_MACHINE_HEADLESS_SOURCES
-  machine/headless/audio.cpp
-  machine/headless/clock.cpp
-  machine/headless/command_line.cpp
-  machine/headless/console.cpp
-  machine/headless/keyboard.cpp
-  machine/headless/mouse.cpp
-  machine/headless/png_writer.cpp
-  machine/headless/run.cpp
-  machine/headless/script.cpp
-  machine/headless/signals.cpp
-  machine/headless/trace.cpp
-  machine/headless/video.cpp
+  machine/headless/audio.cpp machine/headless/clock.cpp
+  machine/headless/command_line.cpp machine/headless/console.cpp
+  machine/headless/keyboard.cpp machine/headless/mouse.cpp
+  machine/headless/png_writer.cpp machine/headless/run.cpp
+  machine/headless/script.cpp machine/headless/signals.cpp
+  machine/headless/trace.cpp machine/headless/video.cpp
   machine/headless/wav_writer.cpp)
 
 # The desktop machine's pure rules, which its unit tests link on their own.
 set(ZINDO_MACHINE_SDL_RULES_SOURCES
-  machine/sdl/retrace_clock.cpp
-  machine/sdl/scancode_map.cpp
+  machine/sdl/retrace_clock.cpp machine/sdl/scancode_map.cpp
   machine/sdl/screen_mapping.cpp)
 
 # The desktop machine: SDL2 window, input and audio, and the terminal.
 set(ZINDO_MACHINE_SDL_SOURCES
-  machine/sdl/audio.cpp
-  machine/sdl/console.cpp
-  machine/sdl/events.cpp
-  machine/sdl/frame_log.cpp
-  machine/sdl/keyboard.cpp
-  machine/sdl/mouse.cpp
-  machine/sdl/process.cpp
-  machine/sdl/terminal_console.cpp
-  machine/sdl/video.cpp
-  machine/sdl/window.cpp)
+  machine/sdl/audio.cpp machine/sdl/console.cpp machine/sdl/events.cpp
+  machine/sdl/frame_log.cpp machine/sdl/keyboard.cpp machine/sdl/mouse.cpp
+  machine/sdl/process.cpp machine/sdl/terminal_console.cpp
+  machine/sdl/video.cpp machine/sdl/window.cpp)
 
 foreach(list PROGRAM MACHINE_PC MACHINE_PLAYER MACHINE_HEADLESS MACHINE_SDL_RULES MACHINE_SDL)
   list(TRANSFORM ZINDO_${list}_SOURCES PREPEND ${ZINDO_SRC}/)

@@ -18,11 +18,7 @@
 
 namespace {
 
-using testsupport::EventOf;
-using testsupport::ReplayRun;
-using testsupport::RgbImage;
-using testsupport::TempDir;
-using testsupport::TimeOf;
+using namespace testsupport;
 
 constexpr uint64_t kRetraceUs = 16667;  // 60 Hz in the 640x480 mode
 

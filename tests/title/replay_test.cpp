@@ -13,11 +13,7 @@
 
 namespace {
 
-using testsupport::EventOf;
-using testsupport::ReplayRun;
-using testsupport::RgbImage;
-using testsupport::TempDir;
-using testsupport::TimeOf;
+using namespace testsupport;
 
 // A shot's pixel of colour index c of the picture's palette.
 bool ShowsPicturePixel(const RgbImage& image, int x, int y) {
