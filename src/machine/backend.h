@@ -1,6 +1,6 @@
-// What the machine's shared code (player/, the video card, the keyboard,
-// the mouse driver, DOS memory) needs from the backend it is linked with. Each backend implements these
-// once; the program's code never includes this header.
+// What the machine's shared code (pc/ and player/) needs from the backend it
+// is linked with. Each backend implements these once; the program's code
+// never includes this header.
 #pragma once
 
 #include <cstdint>
