@@ -1,7 +1,5 @@
 #include "support/replay_run.h"
 
-#include "support/process_run.h"
-
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -34,11 +32,8 @@ ReplayRun RunReplay(const TempDir& dir, const std::string& script, const std::ve
     if (!own_trace) args.insert(args.end(), {"--trace", dir.Path("trace.txt")});
     args.insert(args.end(), flags.begin(), flags.end());
 
-    const ProcessRun process = RunProcess(dir.path().string(), args);
     ReplayRun run;
-    run.exit_code = process.exit_code;
-    run.out = process.out;
-    run.err = process.err;
+    static_cast<ProcessRun&>(run) = RunProcess(dir.path().string(), args);
     if (!own_trace) {
         std::istringstream trace(dir.ReadFile("trace.txt"));
         for (std::string line; std::getline(trace, line);) run.trace.push_back(line);

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/process_run.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
 
-struct ReplayRun {
-    int exit_code = -1;       // the process's code; 128 + n when killed by signal n
-    std::string out;          // standard output, byte for byte
-    std::string err;          // standard error
+// The process's exit code and output, and its trace.
+struct ReplayRun : ProcessRun {
     std::vector<std::string> trace;  // the trace lines, without line ends
 
     // The trace lines whose event (the part after the time) starts with prefix.
