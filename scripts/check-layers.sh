@@ -16,7 +16,7 @@ cd "$root/src"
 allowed() {
     case $1 in
         app)              echo "resources display input sound machine" ;;
-        sound)            echo "resources display machine" ;;
+        sound)            echo "display machine" ;;
         input)            echo "display machine" ;;
         resources)        echo "display machine" ;;
         display)          echo "machine" ;;
