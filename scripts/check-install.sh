@@ -22,15 +22,24 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "== installed into a temporary prefix"
 (cd "$prefix" && find . -type f | sort | sed 's|^\./||')
 
-expected=(bin/zindo-replay bin/zindo-album share/zindo/zelkofru.n share/zindo/frunzelk.o
-          share/applications/zindo.desktop share/metainfo/org.zindo.zindo.metainfo.xml
-          share/man/man1/zindo.1.gz share/man/man1/zindo-replay.1.gz share/man/man1/zindo-album.1.gz
-          share/doc/zindo/copyright share/doc/zindo/changelog.gz)
-[ -x "$build/bin/zindo" ] && expected+=(bin/zindo)
-for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "missing from the install: $f"; done
-for size in 16 22 24 32 48 64 128 256; do
+# Exactly these files: nothing missing, and nothing of the tests or the
+# build's own tools.
+expected=(bin/zindo-album bin/zindo-replay share/doc/zindo/changelog.gz share/doc/zindo/copyright
+          share/man/man1/zindo-album.1.gz share/man/man1/zindo-replay.1.gz share/man/man1/zindo.1.gz
+          share/zindo/frunzelk.o share/zindo/zelkofru.n)
+sizes=(16 22 24 32 48 64 128 256)
+if [ -x "$build/bin/zindo" ]; then
+  expected+=(bin/zindo share/applications/zindo.desktop share/metainfo/org.zindo.zindo.metainfo.xml)
+  for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/zindo.png"); done
+else
+  echo "check-install: no desktop reader in this build; checking the rest" >&2
+  sizes=()
+fi
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) \
+  || fail "the installed files are not the expected ones (< expected, > installed)"
+for size in "${sizes[@]}"; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/zindo.png
-  file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon: not a ${size}x${size} PNG"
+  file -b "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "$icon: not a ${size}x${size} RGBA PNG"
 done
 cmp -s "$prefix/share/zindo/zelkofru.n" "$build/bin/zelkofru.n" || fail "the installed archive differs from the build's"
 
@@ -48,11 +57,13 @@ cmp -s "$work/installed/menu.png" "$work/built/menu.png" || fail "the installed 
 echo "exit 0, menu shot as the build tree's"
 
 echo "== desktop entry, AppStream metainfo, manual pages"
-# desktop-file-validate ends with 0 on mere warnings: any output fails.
-out=$(desktop-file-validate "$prefix/share/applications/zindo.desktop" 2>&1) || true
-[ -z "$out" ] || fail "desktop-file-validate: $out"
-echo "desktop-file-validate: clean"
-appstreamcli validate --strict --no-net "$prefix/share/metainfo/org.zindo.zindo.metainfo.xml"
+if [ ${#sizes[@]} -gt 0 ]; then
+  # desktop-file-validate ends with 0 on mere warnings: any output fails.
+  out=$(desktop-file-validate "$prefix/share/applications/zindo.desktop" 2>&1) || true
+  [ -z "$out" ] || fail "desktop-file-validate: $out"
+  echo "desktop-file-validate: clean"
+  appstreamcli validate --strict --no-net "$prefix/share/metainfo/org.zindo.zindo.metainfo.xml"
+fi
 for page in "$prefix"/share/man/man1/zindo*.1.gz; do
   gzip -dc "$page" | mandoc -Tlint -W warning || fail "$(basename "$page"): mandoc -Tlint warns"
 done
@@ -62,8 +73,10 @@ echo "== the Debian package"
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/package/*.deb)
 dpkg-deb -f "$deb" Package Version Depends
+# The C library at least, or dpkg-shlibdeps did not read the binaries.
+dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "the package's Depends were not read from the binaries"
 dpkg-deb -x "$deb" "$work/root"
-appstreamcli validate-tree --strict --no-net "$work/root"
+[ ${#sizes[@]} -eq 0 ] || appstreamcli validate-tree --strict --no-net "$work/root"
 echo "-- lintian $(basename "$deb")"
 status=0
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
