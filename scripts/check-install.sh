@@ -25,11 +25,12 @@ echo "== installed into a temporary prefix"
 # Exactly these files: nothing missing, and nothing of the tests or the
 # build's own tools.
 expected=(bin/zindo-album bin/zindo-replay share/doc/zindo/changelog.gz share/doc/zindo/copyright
-          share/man/man1/zindo-album.1.gz share/man/man1/zindo-replay.1.gz share/man/man1/zindo.1.gz
+          share/man/man1/zindo-album.1.gz share/man/man1/zindo-replay.1.gz
           share/zindo/frunzelk.o share/zindo/zelkofru.n)
 sizes=(16 22 24 32 48 64 128 256)
-if [ -x "$build/bin/zindo" ]; then
-  expected+=(bin/zindo share/applications/zindo.desktop share/metainfo/org.zindo.zindo.metainfo.xml)
+if [ -x "$prefix/bin/zindo" ]; then
+  expected+=(bin/zindo share/man/man1/zindo.1.gz share/applications/zindo.desktop
+             share/metainfo/org.zindo.zindo.metainfo.xml)
   for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/zindo.png"); done
 else
   echo "check-install: no desktop reader in this build; checking the rest" >&2
