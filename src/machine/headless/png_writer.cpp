@@ -1,5 +1,7 @@
 // libpng reports failures by longjmp; everything the jump could skip is
-// plain data, and the file is closed on both paths.
+// plain data, and the file is closed on both paths. Its own handlers would
+// print to standard error as well: the failure is said once, by the caller,
+// with the reason the write met (a full disk, a file size limit).
 #include "machine/headless/png_writer.h"
 
 #include <png.h>
@@ -10,6 +12,23 @@
 #include <cstring>
 
 namespace machine {
+namespace {
+
+struct PngFailure {
+    int error = 0;            // errno of the failed write, 0 for none
+    const char* what = "";    // libpng's own words otherwise
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    failure->error = errno;
+    failure->what = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string& error) {
@@ -18,7 +37,9 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngFailure failure;
+    errno = 0;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
@@ -29,7 +50,8 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
-        error = path + ": PNG write failed";
+        error = path + ": " +
+                (failure.error != 0 ? std::strerror(failure.error) : "PNG write failed: " + std::string(failure.what));
         return false;
     }
     png_init_io(png, file);
