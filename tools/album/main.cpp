@@ -1,5 +1,6 @@
 // zindo-album DIR: the whole issue as pictures, text and web pages, run in
 // the folder that holds the issue, as the reader is.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "reader_screens.h"
 #include "resources/archive.h"
 #include "resources/issue_lookups.h"
+#include "stop_signals.h"
 #include "web_pages.h"
 
 namespace {
@@ -108,18 +110,30 @@ void MakeArticles(AlbumFolder& folder, AlbumContents& album) {
         entry.page = "article-" + FormatTwoDigits(a) + ".html";
         OpenArticle(static_cast<uint8_t>(a));
 
+        // The export is silent about errors, as the reader is; the reason its
+        // write failed is still in errno when it returns.
+        errno = 0;
         const std::string name = ExportOpenArticle(folder.work / "raw");
+        const int export_error = errno;
         if (!names.emplace(name, a).second) {
             throw std::runtime_error("articles " + std::to_string(names[name]) + " and " +
                                      std::to_string(a) + " share the export name " + name);
         }
         entry.raw_file = "raw/" + name;
         entry.text_file = "text/" + name;
+        const auto export_failed = [&](const std::string& otherwise) {
+            if (export_error == 0) throw std::runtime_error(otherwise);
+            throw std::runtime_error("cannot write " + (folder.work / entry.raw_file).string() +
+                                     " (the export of article " + std::to_string(a) +
+                                     "): " + std::strerror(export_error));
+        };
+        if (!std::filesystem::is_regular_file(folder.work / entry.raw_file))
+            export_failed("the export of article " + std::to_string(a) + " (" + name + ") wrote no file");
         CountAlbumFile(folder, entry.raw_file);
         if (!ExportToText(OpenArticlePages(), OpenArticlePageCount(),
                           ReadAlbumFile(folder, entry.raw_file), entry.text)) {
-            throw std::runtime_error("the export of article " + std::to_string(a) + " (" + name +
-                                     ") does not hold its pages");
+            export_failed("the export of article " + std::to_string(a) + " (" + name +
+                          ") does not hold its pages");
         }
         WriteAlbumFile(folder, entry.text_file, entry.text);
 
@@ -146,6 +160,7 @@ int MakeAlbum(const std::string& dir) {
     const auto start = std::chrono::steady_clock::now();
     AlbumFolder folder;
     AlbumContents album;
+    InstallStopSignals();
     try {
         CheckArchive();
         folder = PrepareAlbumFolder(dir);
@@ -161,9 +176,16 @@ int MakeAlbum(const std::string& dir) {
         EndReader();
         EndProgress();
         DiscardAlbumFolder(folder);
-        std::fprintf(stderr, "zindo-album: %s\nzindo-album: no album written\n", e.what());
+        // A failure that a stop brought about is the stop.
+        const int stop = StopSignal();
+        std::fprintf(stderr, "zindo-album: %s\nzindo-album: no album written\n",
+                     stop != 0 ? AlbumStopped(stop).what() : e.what());
+        if (stop != 0) EndByStopSignal(stop);
         return kExitFailed;
     }
+    // A stop while the album took DIR's place: the album stands whole, and
+    // the process still ends as the signal asked.
+    if (const int stop = StopSignal(); stop != 0) EndByStopSignal(stop);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     size_t article_pages = 0;

@@ -15,13 +15,15 @@
 #include "display/palette.h"
 #include "display/video_mode.h"
 #include "machine/pc/bios_keyboard.h"
+#include "resources/archive.h"
 #include "resources/issue_lookups.h"
+#include "stop_signals.h"
 
 namespace headless = machine::headless;
 
-ReaderStopped::ReaderStopped(int exit_code, const std::string& console)
+ReaderStopped::ReaderStopped(int exit_code)
     : std::runtime_error("the reader stopped with exit code " + std::to_string(exit_code) +
-                         (console.empty() ? std::string() : ": " + console)),
+                         (exit_code == 10 ? std::string(" (") + kArchiveName + " could not be read)" : "")),
       code(exit_code) {}
 
 namespace {
@@ -50,7 +52,7 @@ bool PaletteAtRest(const ScreenFrame& frame) {
            std::memcmp(frame.dac.data(), PaletteBuffer, sizeof PaletteBuffer) == 0;
 }
 
-[[noreturn]] void ReaderExited(int code) { throw ReaderStopped(code, headless::ConsoleOutput()); }
+[[noreturn]] void ReaderExited(int code) { throw ReaderStopped(code); }
 
 // A picture is taken at its frame and handed on once the frame after it
 // shows the same pixels through the palette the program means to show:
@@ -118,6 +120,7 @@ void RunStartUp(const std::function<void(int, const ScreenFrame&)>& title_pictur
     options.mouse = false;
     options.limit_ms = kNoLimitMs;
     headless::Configure(options);
+    InstallStopSignals();  // in place of the machine's, which would stop only the reader
     headless::SetExitHook(ReaderExited);
     title_sink = title_picture;
     title_frames = 0;

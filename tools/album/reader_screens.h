@@ -14,10 +14,11 @@
 
 using ScreenFrame = machine::headless::Frame;
 
-// The reader ended on its own (an archive it could not read): the exit code
-// and what it wrote on its console.
+// The reader ended on its own (an archive it could not read), with its exit
+// code. What it wrote on its console is its setup dialog, answered by the
+// album: no part of the album's message.
 struct ReaderStopped : std::runtime_error {
-    ReaderStopped(int code, const std::string& console);
+    explicit ReaderStopped(int code);
     int code;
 };
 
