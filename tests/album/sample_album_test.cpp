@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "album_manifest.h"
 #include "album_run.h"
 #include "app/article_export.h"
 #include "app/title_sequence.h"
@@ -134,10 +135,21 @@ protected:
     void SetUp() override {
         albumtest::CopySampleIssue(issue_);
         album_ = (issue_.path() / "album").string();
-        // An earlier album stands there: it is replaced whole.
+        // An earlier album stands there, one file of which this album no
+        // longer writes: its list of files vouches for all of it, so it is
+        // replaced whole.
         fs::create_directory(album_);
-        issue_.WriteFile("album/index.html", "<head><meta name=\"generator\" content=\"zindo-album\">");
-        issue_.WriteFile("album/stale.txt", "from an earlier run");
+        const std::string index = "<head><meta name=\"generator\" content=\"zindo-album\">";
+        const std::string stale = "from an earlier run";
+        issue_.WriteFile("album/index.html", index);
+        issue_.WriteFile("album/stale.txt", stale);
+        std::vector<ManifestEntry> earlier;
+        for (const auto& [name, bytes] : {std::pair{"index.html", index}, std::pair{"stale.txt", stale}}) {
+            ContentHash hash;
+            hash.Add(bytes);
+            earlier.push_back({name, bytes.size(), hash.Value()});
+        }
+        issue_.WriteFile(std::string("album/") + kManifestName, ManifestText(earlier));
         run_ = albumtest::RunAlbum(issue_.path().string(), {"album"});
         ASSERT_EQ(run_.exit_code, 0) << run_.err;
         ASSERT_FALSE(issue_.Exists("album/stale.txt"));
@@ -295,6 +307,11 @@ TEST_F(SampleAlbum, WebPagesLinkEverythingAndShowInABrowser) {
     for (const auto& entry : fs::directory_iterator(issue_.path())) beside.push_back(entry.path().filename().string());
     std::sort(beside.begin(), beside.end());
     EXPECT_EQ(beside, (std::vector<std::string>{"album", "frunzelk.o", "zelkofru.n"}));
+    // The album's own list vouches for every file in it, as written.
+    EarlierAlbum listed;
+    EXPECT_EQ(FirstForeignEntry(album_, listed), "");
+    EXPECT_EQ(listed.files.size() + 1, FilesUnder(album_).size());
+    EXPECT_EQ(listed.folders, (std::vector<std::string>{"text", "raw", "pictures"}));
     EXPECT_NE(run_.out.find("321 pictures"), std::string::npos) << run_.out;
     EXPECT_GT(links, 400);
 

@@ -1,15 +1,21 @@
 #include "album_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
 #include "machine/headless/png_writer.h"
+#include "stop_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -17,30 +23,47 @@ namespace {
 
 const char* const kSubfolders[] = {"pictures", "text", "raw"};
 
+std::mutex bookkeeping;  // bytes, files and the list, for pictures written on several threads
+
 [[noreturn]] void Fail(const std::string& what, int error) {
     throw std::runtime_error(what + ": " + std::strerror(error));
 }
 
-bool IsEarlierAlbum(const fs::path& dir) {
-    std::ifstream index(dir / "index.html", std::ios::binary);
-    std::string head(4096, '\0');
-    index.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(index.gcount()));
-    return head.find(kAlbumGeneratorTag) != std::string::npos;
+// A folder another file system is mounted on keeps its name: no rename can
+// take it away or put anything in its place.
+bool IsMountPoint(const fs::path& dir) {
+    struct statx here = {};
+    if (statx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &here) != 0) return false;
+#ifdef STATX_ATTR_MOUNT_ROOT
+    if (here.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return (here.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#endif
+    struct stat above = {};
+    if (stat(dir.parent_path().c_str(), &above) != 0) return false;
+    return makedev(here.stx_dev_major, here.stx_dev_minor) != above.st_dev;
 }
 
-// What stands at DIR now: nothing, an empty folder, an earlier album, or
-// something that is not ours to replace.
-void CheckTarget(const fs::path& target) {
+// What stands at DIR now: nothing, or a folder that holds nothing but an
+// earlier album (an empty one among them). Anything else is not ours to
+// replace.
+EarlierAlbum CheckTarget(const fs::path& target) {
+    EarlierAlbum earlier;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(target, error);
-    if (!fs::exists(status)) return;
+    if (!fs::exists(status)) return earlier;
     if (!fs::is_directory(status)) {
         throw std::runtime_error(target.string() + " exists and is not a folder: not replaced");
     }
-    if (fs::is_empty(target, error) || IsEarlierAlbum(target)) return;
-    throw std::runtime_error(target.string() +
-                             " holds files that are no album of zindo-album: not replaced");
+    if (IsMountPoint(target)) {
+        throw std::runtime_error(target.string() +
+                                 " is a mount point, which the finished album cannot be renamed onto:"
+                                 " name a folder within it");
+    }
+    const std::string foreign = FirstForeignEntry(target, earlier);
+    if (!foreign.empty()) {
+        throw std::runtime_error(target.string() + " holds files that are no album of zindo-album:" +
+                                 " not replaced (the first: " + foreign + ")");
+    }
+    return earlier;
 }
 
 fs::path MakeSibling(const fs::path& target, const std::string& kind) {
@@ -55,14 +78,69 @@ fs::path MakeSibling(const fs::path& target, const std::string& kind) {
 
 fs::path Within(const AlbumFolder& album, const std::string& name) { return album.work / name; }
 
+void Record(AlbumFolder& album, const std::string& name, uint64_t size, uint64_t hash) {
+    const std::lock_guard<std::mutex> lock(bookkeeping);
+    album.written.push_back({name, size, hash});
+    album.bytes += size;
+    ++album.files;
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) Fail("cannot write " + path.string(), errno);
+    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int error = errno;
+    if (std::fclose(file) != 0 || !whole) Fail("cannot write " + path.string(), whole ? errno : error);
+}
+
+// Only what the earlier album's list vouches for goes; a folder that still
+// holds anything else stays, and is named.
+void RemoveEarlierAlbum(const fs::path& old, const EarlierAlbum& earlier) {
+    std::error_code error;
+    for (const std::string& name : earlier.files) fs::remove(old / name, error);
+    for (const std::string& name : earlier.folders) fs::remove(old / name, error);
+    fs::remove(old / kManifestName, error);
+    if (!fs::remove(old, error)) {
+        std::fprintf(stderr, "zindo-album: the earlier album's folder kept as %s: %s\n", old.c_str(),
+                     error ? error.message().c_str() : "it holds files zindo-album did not write");
+    }
+}
+
+// Without a name exchange (NFS, some FUSE file systems) the earlier album
+// is moved aside and the new one put in its place: two renames, the one
+// moment between them with no DIR.
+void CommitByTwoRenames(AlbumFolder& album, const EarlierAlbum& earlier) {
+    const fs::path aside = MakeSibling(album.target, "old");
+    std::error_code error;
+    fs::rename(album.target, aside, error);  // onto the empty sibling
+    if (error) {
+        const int reason = error.value();
+        fs::remove(aside, error);
+        Fail("cannot move the earlier " + album.target.string() + " aside", reason);
+    }
+    fs::rename(album.work, album.target, error);
+    if (error) {
+        const int reason = error.value();
+        fs::rename(aside, album.target, error);
+        Fail("cannot rename " + album.work.string() + " to " + album.target.string(), reason);
+    }
+    album.work.clear();
+    RemoveEarlierAlbum(aside, earlier);
+}
+
 }  // namespace
 
 AlbumFolder PrepareAlbumFolder(const std::string& dir) {
+    ThrowIfStopped();
     AlbumFolder album;
     fs::path target = fs::absolute(dir).lexically_normal();
     if (!target.has_filename()) target = target.parent_path();  // "DIR/"
     album.target = target;
     CheckTarget(target);
+    const mode_t mask = umask(0);
+    umask(mask);
+    album.mode = 0777 & ~mask;
+    // The work folder stays private (mkdtemp's 0700) until it becomes DIR.
     album.work = MakeSibling(target, "partial");
     for (const char* sub : kSubfolders) {
         std::error_code error;
@@ -75,17 +153,15 @@ AlbumFolder PrepareAlbumFolder(const std::string& dir) {
 }
 
 void WriteAlbumFile(AlbumFolder& album, const std::string& name, std::string_view bytes) {
-    const fs::path path = Within(album, name);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) Fail("cannot write " + path.string(), errno);
-    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int error = errno;
-    if (std::fclose(file) != 0 || !whole) Fail("cannot write " + path.string(), whole ? errno : error);
-    album.bytes += bytes.size();
-    ++album.files;
+    ThrowIfStopped();
+    WriteFile(Within(album, name), bytes);
+    ContentHash hash;
+    hash.Add(bytes);
+    Record(album, name, bytes.size(), hash.Value());
 }
 
 void WriteAlbumPicture(AlbumFolder& album, const std::string& name, const ScreenFrame& frame) {
+    ThrowIfStopped();
     std::string error;
     if (!machine::WritePngRgb(Within(album, name).string(), frame.width, frame.height,
                               frame.rgb.data(), error)) {
@@ -95,41 +171,47 @@ void WriteAlbumPicture(AlbumFolder& album, const std::string& name, const Screen
 }
 
 void CountAlbumFile(AlbumFolder& album, const std::string& name) {
-    std::error_code error;
-    const uintmax_t size = fs::file_size(Within(album, name), error);
-    if (error) Fail("cannot read " + Within(album, name).string(), error.value());
-    album.bytes += size;
-    ++album.files;
+    ThrowIfStopped();
+    uint64_t size = 0, hash = 0;
+    if (!HashFile(Within(album, name), size, hash)) Fail("cannot read " + Within(album, name).string(), errno);
+    Record(album, name, size, hash);
 }
 
 std::string ReadAlbumFile(const AlbumFolder& album, const std::string& name) {
+    ThrowIfStopped();
     std::ifstream file(Within(album, name), std::ios::binary);
     if (!file) Fail("cannot read " + Within(album, name).string(), errno ? errno : ENOENT);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 void CommitAlbumFolder(AlbumFolder& album) {
+    ThrowIfStopped();
+    // The list goes last: an album without it is not whole.
+    WriteFile(Within(album, kManifestName), ManifestText(album.written));
     // DIR may have appeared or changed while the album was made.
-    CheckTarget(album.target);
-    std::error_code error;
-    fs::path earlier;
-    if (fs::exists(album.target, error)) {
-        earlier = MakeSibling(album.target, "old");
-        fs::rename(album.target, earlier, error);  // onto the empty sibling
-        if (error) {
-            const int reason = error.value();
-            fs::remove(earlier, error);
-            Fail("cannot move the earlier " + album.target.string() + " aside", reason);
+    const EarlierAlbum earlier = CheckTarget(album.target);
+    if (chmod(album.work.c_str(), album.mode) != 0) Fail("cannot open up " + album.work.string(), errno);
+    ThrowIfStopped();
+    if (renameat2(AT_FDCWD, album.work.c_str(), AT_FDCWD, album.target.c_str(), RENAME_EXCHANGE) == 0) {
+        const fs::path old = album.work;
+        album.work.clear();
+        RemoveEarlierAlbum(old, earlier);
+        return;
+    }
+    const int reason = errno;
+    if (reason == ENOENT) {  // no DIR: the work folder takes the name, unless one came meanwhile
+        if (renameat2(AT_FDCWD, album.work.c_str(), AT_FDCWD, album.target.c_str(), RENAME_NOREPLACE) == 0 ||
+            (errno == EINVAL && rename(album.work.c_str(), album.target.c_str()) == 0)) {
+            album.work.clear();
+            return;
         }
+        Fail("cannot rename " + album.work.string() + " to " + album.target.string(), errno);
     }
-    fs::rename(album.work, album.target, error);
-    if (error) {
-        const int reason = error.value();
-        if (!earlier.empty()) fs::rename(earlier, album.target, error);
-        Fail("cannot rename " + album.work.string() + " to " + album.target.string(), reason);
+    if (reason == EINVAL || reason == ENOSYS || reason == EOPNOTSUPP) {
+        CommitByTwoRenames(album, earlier);
+        return;
     }
-    album.work.clear();
-    if (!earlier.empty()) fs::remove_all(earlier, error);
+    Fail("cannot put the album in the place of " + album.target.string(), reason);
 }
 
 void DiscardAlbumFolder(AlbumFolder& album) {
