@@ -30,4 +30,12 @@ std::vector<std::string> FilesUnder(const std::string& root) {
     return files;
 }
 
+std::vector<std::string> EntriesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace albumtest

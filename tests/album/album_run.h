@@ -20,4 +20,7 @@ void CopySampleIssue(const testsupport::TempDir& dir);
 // Every file under root, as paths relative to it, sorted.
 std::vector<std::string> FilesUnder(const std::string& root);
 
+// The names in folder itself, hidden ones too, sorted.
+std::vector<std::string> EntriesIn(const std::string& folder);
+
 }  // namespace albumtest

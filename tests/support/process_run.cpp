@@ -56,6 +56,7 @@ ProcessRun FinishProcess(const StartedProcess& process) {
     waitpid(process.pid, &status, 0);
     ProcessRun run;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.out = ReadAndRemove(process.out_path);
     run.err = ReadAndRemove(process.err_path);
     return run;

@@ -11,6 +11,7 @@ namespace testsupport {
 
 struct ProcessRun {
     int exit_code = -1;  // the process's code; 128 + n when killed by signal n
+    int signal = 0;      // n when killed by signal n (told from an exit with 128 + n), else 0
     std::string out;     // standard output, byte for byte
     std::string err;     // standard error
 };
