@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,7 +54,11 @@ size_t Count(const std::string& text, const std::string& part) {
 
 ProcessRun RunAlbumUnderStrace(const TempDir& dir, const std::vector<std::string>& strace,
                                const std::string& album) {
-    std::vector<std::string> args = {"strace", "-f", "-qq", "-o", "/dev/null"};
+    // LeakSanitizer cannot look for leaks under ptrace: the sanitizer
+    // build would end every traced run with its fatal error.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> args = {"strace", "-f", "-qq", "-o", "/dev/null", "-E",
+                                     "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
     args.insert(args.end(), strace.begin(), strace.end());
     args.push_back(ZINDO_ALBUM_PATH);
     args.push_back(album);
