@@ -9,6 +9,7 @@
 #include "app/article_export.h"
 #include "app/article_reader.h"
 #include "app/browser_state.h"
+#include "app/exit_codes.h"
 #include "app/menu_browser.h"
 #include "app/startup.h"
 #include "app/title_sequence.h"
@@ -23,7 +24,7 @@ namespace headless = machine::headless;
 
 ReaderStopped::ReaderStopped(int exit_code)
     : std::runtime_error("the reader stopped with exit code " + std::to_string(exit_code) +
-                         (exit_code == 10 ? std::string(" (") + kArchiveName + " could not be read)" : "")),
+                         (exit_code == kExitArchiveIo ? std::string(" (") + kArchiveName + " could not be read)" : "")),
       code(exit_code) {}
 
 namespace {
