@@ -32,8 +32,9 @@ constexpr char kUsage[] =
     "  raw/       the same articles as the reader's export writes them\n"
     "  index.html the menu pages with their lines linked, a page per article\n"
     "\n"
-    "The album is made in a hidden folder beside DIR and renamed to DIR when it is\n"
-    "whole. An existing DIR is replaced only when it is empty or an earlier album.\n"
+    "The album is made in a hidden folder beside DIR and takes DIR's place when it\n"
+    "is whole. An existing DIR is replaced only when it is empty or holds an earlier\n"
+    "album and nothing else, as the list of its files (DIR/.zindo-album) says.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the program's version\n";
