@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "build_error.h"
+#include "page_layout.h"
 #include "text_codec.h"
 
 const std::vector<int> kMenuLinkLines[kMenuPageCount] = {
@@ -47,6 +48,10 @@ std::string Trim(std::string s) {
 }
 
 bool IsPageBreak(const std::string& line) { return TrimRight(line) == "@page"; }
+
+// A page that must fill the width (a chart of all 80 columns) says so with
+// a line of its own, which is not one of its lines.
+bool IsWideMark(const std::string& line) { return TrimRight(line) == "@wide"; }
 
 std::string Where(const std::string& name, size_t lineIndex) {
     return name + ":" + std::to_string(lineIndex + 1);
@@ -162,9 +167,16 @@ IssueArticle ParseArticle(const std::string& text, const std::string& name, int 
     if (!haveTitle) throw BuildError(name + ": the header has no \"title:\"");
     if (!haveExport) throw BuildError(name + ": the header has no \"export:\"");
     size_t first = i + 1;
+    bool wide = false;
     for (size_t k = first; k <= lines.size(); ++k) {
-        if (k == lines.size() || IsPageBreak(lines[k])) {
+        if (k < lines.size() && IsWideMark(lines[k])) {
+            if (k != first) throw BuildError(Where(name, k) + ": \"@wide\" stands on a page's first line");
+            wide = true;
+            ++first;
+        } else if (k == lines.size() || IsPageBreak(lines[k])) {
             article.pages.push_back(PageFromLines(lines, first, k, name));
+            article.widePages.push_back(wide);
+            wide = false;
             first = k + 1;
         }
     }
@@ -253,6 +265,26 @@ std::array<uint8_t, kTitlePageCount * kTitleLinesPerPage * 15> ParseTitleText(co
     return table;
 }
 
+std::vector<std::string> IssueLayoutFaults(const IssueText& issue) {
+    std::vector<std::string> faults;
+    for (size_t a = 0; a < issue.articles.size(); ++a) {
+        const IssueArticle& article = issue.articles[a];
+        for (size_t p = 0; p < article.pages.size(); ++p) {
+            bool wide = p < article.widePages.size() && article.widePages[p];
+            std::vector<std::string> found =
+                PageLayoutFaults({article.pages[p].data(), wide},
+                                 "article " + std::to_string(a + 1) + ", page " + std::to_string(p + 1));
+            faults.insert(faults.end(), found.begin(), found.end());
+        }
+    }
+    for (int page = 1; page <= kIssueMenuPages; ++page) {
+        std::vector<std::string> found =
+            PageLayoutFaults({issue.menuPages.data() + 1640 * (page - 1), false}, "menu page " + std::to_string(page));
+        faults.insert(faults.end(), found.begin(), found.end());
+    }
+    return faults;
+}
+
 void CheckExportNames(const std::vector<IssueArticle>& articles) {
     std::set<std::vector<uint8_t>> seen;
     int withHalf = 0;
@@ -315,6 +347,13 @@ IssueText ReadIssueText(const std::filesystem::path& issueDir, const uint16_t pa
         std::array<uint8_t, 1640> record = ParseMenuPage(text, name, page, issue.articles);
         std::copy(record.begin(), record.end(), issue.menuPages.begin() + 1640 * (page - 1));
         firstArticle += static_cast<int>(kMenuLinkLines[page - 1].size());
+    }
+
+    std::vector<std::string> layout = IssueLayoutFaults(issue);
+    if (!layout.empty()) {
+        std::string message = std::to_string(layout.size()) + " layout faults";
+        for (const std::string& fault : layout) message += "\n  " + fault;
+        throw BuildError(message);
     }
 
     std::filesystem::path titlePath = issueDir / "title.txt";

@@ -21,6 +21,7 @@ struct IssueArticle {
     std::vector<uint8_t> title;          // glyph codes, as the menu line shows them
     std::vector<uint8_t> exportName;     // glyph codes: base name and ".txt"
     std::vector<TextPageRecord> pages;
+    std::vector<bool> widePages;         // marked "@wide": may fill all 80 columns
 };
 
 struct IssueText {
@@ -46,6 +47,10 @@ std::array<uint8_t, 1640> ParseMenuPage(const std::string& text, const std::stri
                                         const std::vector<IssueArticle>& articles);
 std::array<uint8_t, kTitlePageCount * kTitleLinesPerPage * 15> ParseTitleText(const std::string& text,
                                                                         const std::string& name);
+
+// Every page of the articles and the menu against the layout rules of
+// page_layout.h; a fault names the article or menu page and the line.
+std::vector<std::string> IssueLayoutFaults(const IssueText& issue);
 
 // Checks the 42 export names together: pattern, distinct, exactly two
 // ending in glyph ABh (the one-half sign).
