@@ -107,7 +107,7 @@ IndexedPicture BackgroundPicture(const GlyphBits& font, int detail) {
     if (detail >= 1) {
         FillBox(p, 20, 372, 20 + 190, 373, kCyan);
         const std::string keys[] = {
-            "\x1b \x1a  turn the page     \x18 \x19  other article",
+            "\x1b \x1a  turn the page     \x18 \x19  mark / article",
             "F1 F2  music tracks     F3  music off",
             "Enter or click  read    S  save as text",
             "Esc  back to the menu, and out",
