@@ -59,6 +59,14 @@ TEST(PageLayout, PlantedFaultsAreNamed) {
          "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n\xE2\x94\x82 \xE2\x94\x82\n\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98\n",
          "line 3: the box whose top corners are in columns 1 and 3 has its bottom right corner out of line"},
         {"a box left open", "\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n\xE2\x94\x82 \xE2\x94\x82\n", "line 2: the box whose top corners are in columns 1 and 3 is not closed"},
+        {"a table's underline is no rule", "    \u2500\u2500\u2500\u2500  \u2500\u2500\n", ""},
+        {"a double box with a notch on its right",
+         "  \u2554\u2550\u2550\u2550\u2557\n  \u2551    \u2551\n  \u255A\u2550\u2550\u2550\u255D\n",
+         "line 2: the box whose top corners are in columns 3 and 7 has its right side out of line, it is in column 8"},
+        {"a box that joins a wider one below",
+         "   \u250C\u2500\u2500\u2510\n   \u2502Up\u2502\n\u250C\u2500\u2500\u253C\u2500\u2500\u253C\u2500\u2500\u2510\n"
+         "\u2502  \u2502  \u2502  \u2502\n\u2514\u2500\u2500\u2534\u2500\u2500\u2534\u2500\u2500\u2518\n",
+         ""},
         {"a word cut by the edge", "@wide\n" + std::string(79, ' ') + "w\nord\n", "line 1: a word is cut by the right edge"},
         {"a word that ends at the edge", "@wide\n" + std::string(79, ' ') + "w\n  next\n", ""},
     };
