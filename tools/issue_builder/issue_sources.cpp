@@ -277,7 +277,7 @@ std::vector<std::string> IssueLayoutFaults(const IssueText& issue) {
             faults.insert(faults.end(), found.begin(), found.end());
         }
     }
-    for (int page = 1; page <= kIssueMenuPages; ++page) {
+    for (int page = 1; page <= kMenuPageCount; ++page) {
         std::vector<std::string> found =
             PageLayoutFaults({issue.menuPages.data() + 1640 * (page - 1), false}, "menu page " + std::to_string(page));
         faults.insert(faults.end(), found.begin(), found.end());
