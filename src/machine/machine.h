@@ -124,7 +124,9 @@ size_t DosSegmentBytes(uint16_t segment);      // 0 for a segment not held
 // INT 21h 3Dh (open for reading) and 3Ch (create or empty, for writing), as
 // streams of the C library. A file that would hold the caller until some
 // other party comes (a FIFO with nobody at its other end) is not waited
-// for: reading it delivers nothing, creating it fails. nullptr on failure.
+// for: reading it delivers nothing, creating it fails. A symbolic link at
+// the name of a create is not followed: the create fails and the link and
+// whatever it points at stay untouched. nullptr on failure.
 std::FILE* DosOpenForReading(const char* name);
 std::FILE* DosCreate(const char* name);
 

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -170,6 +172,65 @@ INSTANTIATE_TEST_SUITE_P(
                       }},
         RefusedExport{"NameIsAFifoWithNoReader",
                       [](const TempDir& d, const std::string& n) { mkfifo(d.Path(n).c_str(), 0600); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A symbolic link standing at an export's name, planted there to have the
+// export written somewhere else: at the archive itself, at a file outside
+// the folder, or dangling into a folder where it would create a file. The
+// link is not followed: the export is refused as any refused export is
+// (nothing shown, `export 0`), the reader goes on, and neither the link nor
+// what it points at changes.
+struct PlantedLink {
+    const char* name;
+    // Where the link points, given the run's folder and a folder beside it.
+    std::function<std::string(const TempDir& run, const TempDir& elsewhere)> target;
+};
+
+void PrintTo(const PlantedLink& p, std::ostream* out) { *out << p.name; }
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ExportThroughALink : public ::testing::TestWithParam<PlantedLink> {};
+
+TEST_P(ExportThroughALink, IsRefusedAndNothingItPointsAtChanges) {
+    TempDir dir;
+    TempDir elsewhere;
+    testsupport::WriteFixtureIssue(dir);
+    elsewhere.WriteFile("notes.txt", "a person's own notes\n");
+    const std::string archive_before = dir.ReadFile("zelkofru.n");
+    const std::string name = robustness::ExportNameOf(1);
+    const std::string target = GetParam().target(dir, elsewhere);
+    const bool target_existed = fs::exists(dir.path() / target);
+    const std::string target_before = target_existed ? Contents(dir.path() / target) : "";
+    fs::create_symlink(target, dir.Path(name));
+
+    const ReplayRun run = ExportAndGoOn(dir);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.Events("export").size(), 1u);
+    EXPECT_EQ(EventOf(run.Events("export")[0]), "export 0");
+    EXPECT_EQ(testsupport::IndicatorText(dir.Path("after.png")), "Page/art : 02/02");
+
+    EXPECT_TRUE(fs::is_symlink(dir.Path(name)));
+    EXPECT_EQ(fs::read_symlink(dir.Path(name)).string(), target);
+    EXPECT_EQ(fs::exists(dir.path() / target), target_existed);
+    if (target_existed) {
+        EXPECT_TRUE(Contents(dir.path() / target) == target_before) << target << " was rewritten";
+    }
+    EXPECT_TRUE(dir.ReadFile("zelkofru.n") == archive_before) << "the archive was rewritten";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExportThroughALink,
+    ::testing::Values(
+        PlantedLink{"AtTheArchive", [](const TempDir&, const TempDir&) { return std::string("zelkofru.n"); }},
+        PlantedLink{"AtAFileElsewhere",
+                    [](const TempDir&, const TempDir& e) { return e.Path("notes.txt"); }},
+        PlantedLink{"DanglingIntoAFolderElsewhere",
+                    [](const TempDir&, const TempDir& e) { return e.Path("new.txt"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file size limit stands for a full disk: the write that passes it
