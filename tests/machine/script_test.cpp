@@ -6,6 +6,7 @@
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
 #include "support/headless_run.h"
+#include "support/browse_script.h"
 #include "support/replay_run.h"
 #include "support/temp_dir.h"
 
@@ -81,7 +82,9 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},          {"extra"},          {"--limit"},           {"--limit", "ten"},
         {"--limit", "-1"},    {"--vesa", "all"},  {"--vesa"},            {"--player", "accept"},
-        {"--script", "/nonexistent/script"},      {"--trace-banks=1"},   {"--help"},
+        {"--script", "/nonexistent/script"},      {"--trace-banks=1"},   {"--help", "--bogus"},
+        // A directory reads as an empty stream, which would pass for a script without events.
+        {"--script", "."},    {"--script", "/"},
     };
     for (const auto& flags : cases) {
         testsupport::TempDir dir;
@@ -90,6 +93,20 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.err.rfind("replay: ", 0), 0u) << flags[0] << ": " << run.err;
         EXPECT_EQ(run.out, "") << flags[0];
     }
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndExitWithZero) {
+    testsupport::TempDir dir;
+    const auto help = testsupport::RunReplay(dir, "", {"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out, machine::headless::Usage());
+    EXPECT_EQ(help.err, "");
+    const auto version = testsupport::RunReplay(dir, "", {"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out.rfind("zindo-replay ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(help.trace.empty() && version.trace.empty()) << "nothing was run";
 }
 
 TEST(CommandLine, AMalformedScriptIsAUsageError) {
@@ -121,6 +138,55 @@ TEST(Replay, WaitingForAKeyAfterTheLastEventEndsAsTheLimitDoes) {
     const auto run = testsupport::RunReplay(dir, "");
     EXPECT_EQ(run.exit_code, 3);
     EXPECT_EQ(run.err, "replay: time limit reached\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Output the runner was asked for and could not write is named on standard
+// error, and the runner's exit code says so, whatever the program ended
+// with: a full device, a folder that is not there.
+TEST(Replay, OutputThatCannotBeWrittenIsNamedAndEndsWithItsOwnCode) {
+    const struct {
+        const char* what;
+        std::vector<std::string> flags;
+        const char* shot;
+        const char* named;
+    } cases[] = {
+        {"trace on a full device", {"--trace", "/dev/full"}, "s.png", "the trace /dev/full was not written: No space left on device"},
+        {"trace in a missing folder", {"--trace", "missing/t.txt"}, "s.png", "the trace missing/t.txt was not written: No such file or directory"},
+        {"audio on a full device", {"--audio", "/dev/full"}, "s.png", "the audio file /dev/full was not written: No space left on device"},
+        {"audio in a missing folder", {"--audio", "missing/a.wav"}, "s.png", "the audio file missing/a.wav was not written: No such file or directory"},
+        {"shot on a full device", {}, "/dev/full", "shot /dev/full not written: /dev/full: No space left on device"},
+        {"shot in a missing folder", {}, "missing/s.png", "shot missing/s.png not written: missing/s.png: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        testsupport::WriteFixtureIssue(dir);
+        // The setup answered with no sound, the title shown, then the window closed: exit 0.
+        const std::string script = std::string("0 type 5\n3000 shot ") + c.shot + "\n4000 close\n";
+        const auto run = testsupport::RunReplay(dir, script, c.flags);
+        EXPECT_EQ(run.exit_code, machine::headless::kReplayOutputLost) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(std::string("replay: ") + c.named + "\n"), std::string::npos) << c.what << ": " << run.err;
+    }
+    // The same run with every output writable ends with the program's 0.
+    testsupport::TempDir dir;
+    testsupport::WriteFixtureIssue(dir);
+    const auto run = testsupport::RunReplay(dir, "0 type 5\n3000 shot s.png\n4000 close\n", {"--audio", "a.wav"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(dir.Exists("s.png") && dir.Exists("a.wav"));
+}
+
+// The limit's own code gives way too: the file asked for is what matters.
+TEST(Replay, ALostTraceOutranksTheTimeLimit) {
+    testsupport::TempDir dir;
+    testsupport::WriteFixtureIssue(dir);
+    // The title runs on until the limit: lines to write.
+    const auto run = testsupport::RunReplay(dir, "100 type 5\n", {"--limit", "3000", "--trace", "/dev/full"});
+    EXPECT_EQ(run.exit_code, machine::headless::kReplayOutputLost);
+    EXPECT_EQ(run.err, "replay: time limit reached\nreplay: the trace /dev/full was not written: No space left on device\n");
 }
 
 }  // namespace

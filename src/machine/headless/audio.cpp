@@ -1,6 +1,7 @@
 // The sound card's output as a WAV file: the player's samples taken in
 // virtual time, so that sample n belongs to time n / rate.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "machine/backend.h"
@@ -20,6 +21,7 @@ bool recording = false;
 bool format_fixed = false;
 bool output_open = false;  // between OpenAudio and CloseAudio
 WavFile wav;
+std::string audio_path;
 std::vector<int16_t> samples;
 
 uint64_t FrameAt(uint64_t time_us) { return time_us * uint64_t(wav.rate_hz) / 1000000; }
@@ -32,9 +34,12 @@ void OpenRecording(const std::string& path) {
     format_fixed = false;
     output_open = false;
     if (path.empty()) return;
+    audio_path = path;
     if (!WavOpen(wav, path)) {
-        ReplayMessage("cannot write the audio file " + path);
-        std::exit(2);
+        const int error = wav.error;
+        if (wav.file) WavClose(wav);
+        OutputLost("the audio file " + path + " was not written: " + std::strerror(error));
+        return;
     }
     recording = true;
 }
@@ -59,7 +64,7 @@ void FinishRecording() {
         format_fixed = true;
     }
     RecordTo(NowUs());
-    if (!WavClose(wav)) ReplayMessage("the audio file could not be completed");
+    if (!WavClose(wav)) OutputLost("the audio file " + audio_path + " was not written: " + std::strerror(wav.error));
     recording = false;
 }
 

@@ -97,7 +97,7 @@ void AdvanceBy(uint64_t us) { AdvanceTo(now_us + us); }
 
 void EndRunTimeLimit() {
     ReplayMessage("time limit reached");
-    EndRun(3);
+    EndRun(kReplayTimeLimit);
 }
 
 }  // namespace machine::headless

@@ -1,5 +1,6 @@
 // zindo-replay's flags.
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,7 +11,8 @@ namespace machine::headless {
 std::string_view Usage() {
     return "usage: zindo-replay [--script FILE] [--trace FILE] [--trace-banks] [--audio FILE.wav]\n"
            "                    [--limit MS] [--no-mouse] [--vesa presence|mode|info|linelen]\n"
-           "                    [--player refuse]\n";
+           "                    [--player refuse]\n"
+           "       zindo-replay --help | --version\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::string& script,
@@ -29,7 +31,11 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::
             }
             value = argv[++i];
         }
-        if (flag == "--script") {
+        if (flag == "--help") {
+            options.show_help = true;
+        } else if (flag == "--version") {
+            options.show_version = true;
+        } else if (flag == "--script") {
             script_path = value;
         } else if (flag == "--trace") {
             options.trace_path = value;
@@ -73,6 +79,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::
         }
     }
     if (!script_path.empty()) {
+        // A directory opens as a stream that reads as empty: it would pass
+        // for a script without events.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(script_path, ignored)) {
+            error = "the script " + script_path + " is a directory";
+            return false;
+        }
         std::ifstream in(script_path, std::ios::binary);
         std::ostringstream text;
         if (in) text << in.rdbuf();

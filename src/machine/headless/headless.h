@@ -19,16 +19,25 @@ struct Options {
     VesaFault vesa = VesaFault::kNone; // --vesa
     bool player_refuses = false;       // --player refuse
     uint64_t limit_ms = 600000;        // --limit
-    std::string trace_path;            // --trace ("" = none; lines are kept in memory anyway)
+    std::string trace_path;            // --trace ("" = none)
+    bool trace_kept = true;            // the lines also kept in memory for TraceLines (tests); zindo-replay keeps none
     bool trace_banks = false;          // --trace-banks
     std::string audio_path;            // --audio ("" = none)
     bool console_is_terminal = false;  // clear the screen as ESC [ 2 J ESC [ H
+    bool show_help = false;            // --help: the synopsis on standard output, nothing run
+    bool show_version = false;         // --version: the name and version, nothing run
 };
+
+// zindo-replay's own outcomes; every other exit code is the program's.
+inline constexpr int kReplayUsageError = 2;  // before the program starts
+inline constexpr int kReplayTimeLimit = 3;   // --limit passed, or a key awaited after the last event
+inline constexpr int kReplayOutputLost = 4;  // a trace, shot or audio file asked for was not (wholly) written
 
 // zindo-replay's command line (argv[0] is the program): fills the options
 // and reads the script file into script. False, with the reason in error,
 // on a usage error: an unknown flag, a bad or missing value, a script that
-// cannot be read.
+// cannot be read (a directory among them). --help and --version only set
+// their option.
 bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::string& script,
                       std::string& error);
 std::string_view Usage();  // the synopsis, ending in a line end
@@ -87,5 +96,9 @@ void MoveMouse(uint16_t x, uint16_t y, bool left, bool right);
 
 // Ends the run: flushes the trace and the audio file. Exit calls it.
 void Finish();
+
+// True once an output asked for (the trace, a shot, the audio file) failed
+// to be written; the run then ends with kReplayOutputLost.
+bool OutputWasLost();
 
 }  // namespace machine::headless

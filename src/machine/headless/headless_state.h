@@ -54,7 +54,7 @@ void SetMouseState(uint16_t x, uint16_t y, bool left, bool right);
 void ResetConsole();
 
 // ---- trace (trace.cpp) ----
-void OpenTrace(const std::string& path);  // "" = lines in memory only
+void OpenTrace(const std::string& path);  // "" = no file
 void TraceLine(std::string_view event);
 void FlushTrace();
 
@@ -71,5 +71,9 @@ void CheckSignals();           // at every wait: a noted signal ends the run
 
 // Reports a problem of the replay itself (not the program's output) on stderr.
 void ReplayMessage(const std::string& text);
+
+// Reports an output asked for that could not be written (the message names
+// the file and the cause); the run goes on and ends with kReplayOutputLost.
+void OutputLost(const std::string& text);
 
 }  // namespace machine::headless

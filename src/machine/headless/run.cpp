@@ -15,6 +15,7 @@ namespace {
 Options options;
 ExitHook exit_hook = nullptr;
 bool finished = false;
+bool output_lost = false;
 
 }  // namespace
 
@@ -23,6 +24,7 @@ const Options& CurrentOptions() { return options; }
 void Configure(const Options& o) {
     options = o;
     finished = false;
+    output_lost = false;
     ResetClock();
     ResetVideo();
     keyboard::Reset();
@@ -45,8 +47,13 @@ void Finish() {
     std::fflush(stdout);
 }
 
+bool OutputWasLost() { return output_lost; }
+
 void EndRun(int code) {
     Finish();
+    // Whatever the program ended with, a caller that asked for a file must
+    // learn that it did not get it whole.
+    if (output_lost) code = kReplayOutputLost;
     if (exit_hook) exit_hook(code);
     std::exit(code);
 }
@@ -60,6 +67,11 @@ void EndRunBySignal(int sig) {
 void ReplayMessage(const std::string& text) {
     std::fflush(stdout);
     std::fprintf(stderr, "replay: %s\n", text.c_str());
+}
+
+void OutputLost(const std::string& text) {
+    output_lost = true;
+    ReplayMessage(text);
 }
 
 }  // namespace machine::headless

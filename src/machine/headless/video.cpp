@@ -62,7 +62,7 @@ void TakeShots() {
         ConvertShown();
         std::string error;
         if (!WritePngRgb(shot.path, shown.width, shown.height, shown.rgb.data(), error)) {
-            ReplayMessage("shot " + shot.path + " not written: " + error);
+            OutputLost("shot " + shot.path + " not written: " + error);
         }
     }
     pending_shots.clear();

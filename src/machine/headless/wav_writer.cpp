@@ -2,6 +2,7 @@
 #include "machine/headless/wav_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace machine {
@@ -41,9 +42,14 @@ void Header(const WavFile& wav, uint8_t h[kHeaderBytes]) {
 bool WavOpen(WavFile& wav, const std::string& path) {
     wav = WavFile{};
     wav.file = std::fopen(path.c_str(), "wb");
-    if (!wav.file) return false;
+    if (!wav.file) {
+        wav.error = errno;
+        return false;
+    }
     uint8_t h[kHeaderBytes] = {};
-    return std::fwrite(h, 1, kHeaderBytes, wav.file) == kHeaderBytes;
+    if (std::fwrite(h, 1, kHeaderBytes, wav.file) == kHeaderBytes) return true;
+    wav.error = errno;
+    return false;
 }
 
 void WavSetFormat(WavFile& wav, int rate_hz, int channels) {
@@ -56,7 +62,9 @@ void WavAppend(WavFile& wav, const int16_t* samples, size_t frames) {
     const size_t count = frames * size_t(wav.channels);
     std::vector<uint8_t> bytes(count * 2);
     for (size_t i = 0; i < count; ++i) Put16(&bytes[i * 2], uint16_t(samples[i]));
-    std::fwrite(bytes.data(), 1, bytes.size(), wav.file);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), wav.file) != bytes.size() && wav.error == 0) {
+        wav.error = errno;
+    }
     wav.frames += frames;
 }
 
@@ -64,11 +72,14 @@ bool WavClose(WavFile& wav) {
     if (!wav.file) return false;
     uint8_t h[kHeaderBytes];
     Header(wav, h);
-    bool ok = std::fseek(wav.file, 0, SEEK_SET) == 0 &&
-              std::fwrite(h, 1, kHeaderBytes, wav.file) == kHeaderBytes;
-    ok = std::fclose(wav.file) == 0 && ok;
+    // The seek flushes what is still buffered: on a full disk it fails here.
+    if (wav.error == 0 &&
+        (std::fseek(wav.file, 0, SEEK_SET) != 0 || std::fwrite(h, 1, kHeaderBytes, wav.file) != kHeaderBytes)) {
+        wav.error = errno;
+    }
+    if (std::fclose(wav.file) != 0 && wav.error == 0) wav.error = errno;
     wav.file = nullptr;
-    return ok;
+    return wav.error == 0;
 }
 
 }  // namespace machine

@@ -14,9 +14,11 @@ struct WavFile {
     int rate_hz = 0;
     int channels = 0;
     uint64_t frames = 0;  // frames written so far
+    int error = 0;        // errno of the first failed write, 0 while all went well
 };
 
-// Creates the file with a provisional header. False when it cannot be created.
+// Creates the file with a provisional header. False when it cannot be
+// created (error holds the errno).
 bool WavOpen(WavFile& wav, const std::string& path);
 
 // The format is fixed once, before the first frames are appended.
@@ -25,7 +27,8 @@ void WavSetFormat(WavFile& wav, int rate_hz, int channels);
 // Appends interleaved frames (channels samples each).
 void WavAppend(WavFile& wav, const int16_t* samples, size_t frames);
 
-// Writes the final header and closes the file. False on a write error.
+// Writes the final header and closes the file. False when any write failed
+// (error then holds its errno).
 bool WavClose(WavFile& wav);
 
 }  // namespace machine
