@@ -49,7 +49,8 @@ set(ZINDO_MACHINE_SDL_RULES_SOURCES
 
 # The desktop machine: SDL2 window, input and audio, and the terminal.
 set(ZINDO_MACHINE_SDL_SOURCES
-  machine/sdl/audio.cpp machine/sdl/console.cpp machine/sdl/events.cpp
+  machine/sdl/audio.cpp machine/sdl/console.cpp machine/sdl/display_connection.cpp
+  machine/sdl/events.cpp
   machine/sdl/frame_log.cpp machine/sdl/keyboard.cpp machine/sdl/mouse.cpp
   machine/sdl/process.cpp machine/sdl/terminal_console.cpp
   machine/sdl/video.cpp machine/sdl/window.cpp)

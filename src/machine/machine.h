@@ -136,9 +136,11 @@ std::FILE* DosCreate(const char* name);
 
 // The machine's own ways to end, beside the program's: a machine that can
 // show no screen at all ends as the program does on a PC without a usable
-// VESA BIOS (50); a console whose input ended before the program's question
-// was answered ends with 1.
+// VESA BIOS (50); a display that goes away under an open window has a code
+// of its own (51); a console whose input ended before the program's
+// question was answered ends with 1.
 inline constexpr int kExitNoDisplay = 50;
+inline constexpr int kExitDisplayLost = 51;
 inline constexpr int kExitConsoleInputEnded = 1;
 
 // --------------------------------------------------------------- player ----

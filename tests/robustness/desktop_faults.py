@@ -1,12 +1,17 @@
 """Faults met by the desktop reader in a real window under Xvfb, its dialog
-on a terminal (a pty): the archive removed while the menu runs, and SIGTERM
-in the title, the menu and the reader. Each ends as the headless machine's
-tests say, and the terminal's mode is given back every time."""
+on a terminal (a pty): the archive removed while the menu runs, SIGTERM
+in the title, the menu and the reader, the X server killed under the open
+window, and an X server that drops the first connection (as one resetting
+after its last client left does). Each ends as the headless machine's tests
+say, the frame log's exit line gives the code, and the terminal's mode is
+given back every time."""
 import os
 import signal
+import socket
 import subprocess
 import sys
 import termios
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
@@ -17,12 +22,18 @@ BIN = os.path.abspath(sys.argv[3])
 ARTICLE_POINT = window_session.ARTICLE_POINT
 
 
-def start(x, folder):
-    session = window_session.Session(x, folder)
+DISPLAY_LOST = 51  # kExitDisplayLost in src/machine/machine.h
+
+
+def start(x, folder, setup="5", display_x=None):
+    """The reader started on x (or with display_x's DISPLAY, the window
+    then looked for on x), the dialog answered with setup."""
+    session = window_session.Session(display_x or x, folder)
+    session.x = x
     wait_for(lambda: "Choose sound device" in session.terminal_text(), 20, "the dialog on the terminal")
     # A key typed before the terminal is raw could be taken back by the switch.
     wait_for(lambda: not termios.tcgetattr(session.slave)[3] & termios.ICANON, 20, "the terminal in raw mode")
-    session.type("5")
+    session.type(setup)
     try:
         session.window = wait_for_window(session.xdo)
     except AssertionError:
@@ -49,11 +60,16 @@ def to_reader(session):
     session.wait_still("the article")
 
 
-def ended(session, x, what):
+def ended(session, x, what, window_checked=True):
     code = session.process.wait(30)
     check(termios.tcgetattr(session.slave) == session.mode_before, f"{what}: the terminal's mode was not restored")
-    check(not subprocess.run(["xdotool", "search", "--name", "^zindo$"], env=x.env(),
-                             capture_output=True, text=True).stdout.split(), f"{what}: the window is still open")
+    if window_checked:
+        check(not subprocess.run(["xdotool", "search", "--name", "^zindo$"], env=x.env(),
+                                 capture_output=True, text=True).stdout.split(), f"{what}: the window is still open")
+    exits = [f for f in session.log() if f[1] == "exit"]
+    want = 128 - code if code < 0 else code
+    check(len(exits) == 1 and exits[0][2] == str(want),
+          f"{what}: the frame log's exit lines say {[e[2] for e in exits]}, the process ended with {want}")
     return code
 
 
@@ -87,6 +103,92 @@ def terminated(x, phase, to_phase):
             session.process.kill()
 
 
+def display_killed(phase, to_phase):
+    """The X server ends under the open window (with the sound playing):
+    the machine's own code for a lost display, said on the terminal, not
+    Xlib's exit with 1 (which means the console's input ended)."""
+    x = XServer(1024, 768)
+    folder = scratch_with_issue(BIN, need_issue=True)
+    session = start(x, folder, setup=window_session.SETUP)
+    try:
+        to_phase(session)
+        x.process.kill()
+        x.process.wait(10)
+        code = ended(session, x, f"display killed in the {phase}", window_checked=False)
+        text = session.terminal_text()
+        check(code == DISPLAY_LOST, f"display killed in the {phase}: exit {code}, want {DISPLAY_LOST}\n{text}")
+        check("The window was lost: the connection to the display " + x.display + " broke." in text,
+              f"display killed in the {phase}: no message on the terminal\n{text!r}")
+        size = session.audio_bytes()
+        time.sleep(0.3)
+        check(session.audio_bytes() == size, f"display killed in the {phase}: the sound plays on")
+    finally:
+        if session.process.poll() is None:
+            session.process.kill()
+        x.close()
+
+
+class DroppingDisplay:
+    """A display number whose first connection is accepted and closed at
+    once, as an X server resetting after its last client left treats the
+    clients that arrive meanwhile; the next ones reach the real server
+    (its socket linked in place of the first)."""
+
+    def __init__(self, real):
+        self.real = real
+        number = next(n for n in range(600, 700) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                      and not os.path.exists(f"/tmp/.X{n}-lock") and f"@/tmp/.X11-unix/X{n}\n" not in
+                      open("/proc/net/unix").read())
+        self.display = f":{number}"
+        self.path = f"/tmp/.X11-unix/X{number}"
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(4)
+        self.dropped = 0
+        self.thread = threading.Thread(target=self._drop_first, daemon=True)
+        self.thread.start()
+
+    def _drop_first(self):
+        connection, _ = self.listener.accept()
+        connection.close()
+        self.dropped += 1
+        self.listener.close()
+        os.remove(self.path)
+        os.symlink(f"/tmp/.X11-unix/X{self.real.display[1:]}", self.path)
+
+    def env(self, base=None):
+        env = self.real.env(base)
+        env["DISPLAY"] = self.display
+        return env
+
+    def close(self):
+        if os.path.lexists(self.path):
+            os.remove(self.path)
+
+
+def display_drops_the_first_connection(x):
+    if not os.path.exists(f"/tmp/.X11-unix/X{x.display[1:]}"):
+        print("skipped the dropping display: the X server has no socket file")
+        return
+    dropping = DroppingDisplay(x)
+    folder = scratch_with_issue(BIN, need_issue=True)
+    session = None
+    try:
+        session = start(x, folder, display_x=dropping)
+        check(dropping.dropped == 1, "the first connection was never tried")
+        session.process.send_signal(signal.SIGTERM)
+        code = ended(session, x, "a display that dropped the first connection")
+        check(code == -signal.SIGTERM, f"a display that dropped the first connection: exit {code}, want the signal")
+    except AssertionError:
+        if session:
+            print(session.terminal_text())
+        raise
+    finally:
+        if session and session.process.poll() is None:
+            session.process.kill()
+        dropping.close()
+
+
 def main():
     need_tools("xdotool")
     x = XServer(1024, 768)
@@ -97,8 +199,13 @@ def main():
         for phase, to_phase in (("title", lambda s: time.sleep(1.0)), ("menu", to_menu), ("reader", to_reader)):
             terminated(x, phase, to_phase)
             passed += 1
+        display_drops_the_first_connection(x)
+        passed += 1
     finally:
         x.close()
+    for phase, to_phase in (("title", lambda s: time.sleep(1.0)), ("menu", to_menu)):
+        display_killed(phase, to_phase)
+        passed += 1
     print(f"desktop faults: {passed} passed, 0 failed")
 
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "machine/backend.h"
 #include "machine/machine.h"
@@ -21,6 +22,7 @@ volatile sig_atomic_t ending_signal = 0;
 struct sigaction saved_interrupt;
 bool interrupt_ignored = false;
 bool released = false;
+bool display_lost = false;
 
 void OnEndingSignal(int sig) { ending_signal = sig; }
 
@@ -70,22 +72,39 @@ int64_t NowNs() {
 void CheckSignals() {
     const int sig = ending_signal;
     if (sig == 0) return;
-    ReleaseMachine();
+    ReleaseMachine(128 + sig);
     EndBySignal(sig);
 }
 
-void ReleaseMachine() {
+void ReleaseMachine(int code) {
     if (released) return;
     released = true;
     keyboard::RestoreBiosKeyboard();
     backend::CloseAudio();
-    CloseWindow();
-    SDL_Quit();
+    if (display_lost) {
+        ForgetWindow();
+    } else {
+        CloseWindow();
+        SDL_Quit();
+    }
     terminal::Restore();
-    LogEvent("exit", 0);
+    LogEvent("exit", code);
     if (interrupt_ignored) sigaction(SIGINT, &saved_interrupt, nullptr);
     interrupt_ignored = false;
     std::fflush(stdout);
+}
+
+[[noreturn]] void EndDisplayLost(const char* display) {
+    // Xlib calls this again if anything below still speaks to the display.
+    if (display_lost) std::_Exit(kExitDisplayLost);
+    display_lost = true;
+    terminal::WriteLine(std::string("The window was lost: the connection to the display ") +
+                        (display && *display ? display : "(unknown)") + " broke.");
+    ReleaseMachine(kExitDisplayLost);
+    std::fflush(stderr);
+    // Not exit(): the handlers it runs could reach for the display again
+    // (a GL library closing its connection); everything of ours is released.
+    std::_Exit(kExitDisplayLost);
 }
 
 }  // namespace machine::sdl
@@ -109,7 +128,7 @@ void ConsoleSetBreakCheck(bool on) {
 }
 
 void Exit(int code) {
-    sdl::ReleaseMachine();
+    sdl::ReleaseMachine(code);
     std::exit(code);
 }
 

@@ -27,8 +27,15 @@ void CheckSignals();
 
 // Releases what the machine holds, in the order that leaves nothing behind:
 // the program's keyboard handler, the audio device, the window, the
-// terminal's mode, the break handling. Safe to call more than once.
-void ReleaseMachine();
+// terminal's mode, the break handling; the frame log's exit line says the
+// code the process ends with. Safe to call more than once.
+void ReleaseMachine(int code);
+
+// The connection to the display broke under the open window: the message
+// on the terminal, everything but the window released (nothing more can be
+// said to a display that is gone), and the process ends with
+// kExitDisplayLost. Called from Xlib's handler of a lost connection.
+[[noreturn]] void EndDisplayLost(const char* display);
 
 // ---- events (events.cpp) ----
 
@@ -52,6 +59,8 @@ void NoteRetraceForPolls();
 // Opens the window for a graphics mode, or ends the program with exit code
 // 50 and a message naming the cause when no display can be reached.
 void OpenWindow();
+// Forgets the window without a word to its display, which is gone.
+void ForgetWindow();
 void CloseWindow();
 bool WindowIsOpen();
 
@@ -64,6 +73,12 @@ void ToggleFullScreen();
 // The screen pixel under a point in window coordinates, for the screen size
 // of the frame shown last (outside the screen over the bars).
 ScreenPoint WindowToScreen(int wx, int wy);
+
+// ---- display connection (display_connection.cpp) ----
+
+// Watches the window's connection to an X server: when it breaks, the run
+// ends through EndDisplayLost instead of Xlib's own exit with code 1.
+void WatchDisplayConnection(SDL_Window* window);
 
 // ---- keyboard (keyboard.cpp) ----
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "machine/machine.h"
 #include "machine/pc/video_card.h"
@@ -30,11 +31,29 @@ struct VisibleDriver {
 };
 constexpr VisibleDriver kVisibleDrivers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
 
+// An X server that resets when its last client leaves (Xvfb, a bare xinit
+// session) closes every connection that arrives during the reset: one
+// client going as the reader comes makes the first attempt fail on a
+// server that answers a moment later. A refused attempt on x11 is tried
+// again for a little while before the display counts as unreachable.
+constexpr int64_t kX11PatienceNs = 2'000'000'000;
+constexpr Uint32 kX11RetryMs = 50;
+
+bool InitVideo(std::string_view driver) {
+    const int64_t give_up = NowNs() + (driver == "x11" ? kX11PatienceNs : 0);
+    while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (NowNs() >= give_up) return false;
+        SDL_Delay(kX11RetryMs);
+        CheckSignals();
+    }
+    return true;
+}
+
 // Empty when the video subsystem is up; else why no display was reached.
 std::string OpenVideo() {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return "";
+        if (InitVideo(chosen)) return "";
         return std::string(chosen) + ": " + SDL_GetError();
     }
     std::string causes;
@@ -42,7 +61,7 @@ std::string OpenVideo() {
         const char* display = std::getenv(driver.display_variable);
         if (!display || !*display) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return "";
+        if (InitVideo(driver.name)) return "";
         if (!causes.empty()) causes += "; ";
         causes += std::string(driver.name) + " on " + display + ": " + SDL_GetError();
     }
@@ -153,6 +172,7 @@ void OpenWindow() {
         CloseWindow();
         NoDisplay(cause);
     }
+    WatchDisplayConnection(window);
     // The program draws its own pointer into the picture.
     SDL_ShowCursor(SDL_DISABLE);
     full_screen = false;
@@ -169,6 +189,13 @@ void CloseWindow() {
     window = nullptr;
     texture_w = texture_h = 0;
     if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void ForgetWindow() {
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    texture_w = texture_h = 0;
 }
 
 bool WindowIsOpen() { return window != nullptr; }
