@@ -2,10 +2,17 @@
 // fresh headless machine whose exit unwinds back into the target.
 #pragma once
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "machine/headless/headless.h"
 #include "support/headless_run.h"
@@ -32,6 +39,7 @@ public:
 
     const uint8_t* Rest() const { return data_ + used_; }
     size_t RestSize() const { return size_ - used_; }
+    void Skip(size_t bytes) { used_ += bytes < RestSize() ? bytes : RestSize(); }
 
 private:
     const uint8_t* data_;
@@ -47,10 +55,50 @@ inline void FreshMachine() {
     testsupport::FreshMachine(options);
 }
 
+// Where Broken reports: standard error as the target found it. A target
+// whose reader talks on standard error run after run is run with it closed
+// (-close_fd_mask=2) and keeps a copy of it for its own reports.
+inline int& ReportFd() {
+    static int fd = STDERR_FILENO;
+    return fd;
+}
+inline void KeepReportChannel() {
+    const int copy = dup(STDERR_FILENO);
+    if (copy >= 0) ReportFd() = copy;
+}
+
 // A property the decoders promise broke: report it as the crash it is.
 [[noreturn]] inline void Broken(const char* what) {
-    std::fprintf(stderr, "fuzz: %s\n", what);
+    dprintf(ReportFd(), "fuzz: %s\n", what);
     std::abort();
+}
+
+// A fresh folder under the temporary directory, the current one for the
+// rest of the process: what the reader writes lands there. Removed with
+// everything in it when the process ends normally; a crash leaves it to be
+// looked at.
+inline void EnterScratchFolder() {
+    static std::string folder;
+    const char* temp = std::getenv("TMPDIR");
+    folder = std::string(temp && *temp ? temp : "/tmp") + "/zindo-fuzz-XXXXXX";
+    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) Broken("no folder to run in");
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+}
+
+// The names in the current folder, but for . and ..
+inline std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    DIR* dir = opendir(".");
+    if (!dir) Broken("the run's folder went away");
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
 }
 
 }  // namespace fuzz

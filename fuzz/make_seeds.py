@@ -96,5 +96,131 @@ def main():
     write("page_export", "all_ff", bytes([1, 1, 7]) + b"\xff" * 3280)
 
 
+# ------------------------------------------------------------ whole reader
+
+# The keys the whole-reader target names by index (kUsefulKeys there).
+USEFUL_KEYS = [0x01, 0x1C, 0x1F, 0x3B, 0x3C, 0x3D, 0x48, 0x50, 0x4B, 0x4D, 0x39, 0x06]
+KEY_CODES = {"Esc": 0x01, "Enter": 0x1C, "S": 0x1F, "F1": 0x3B, "F2": 0x3C, "F3": 0x3D, "Up": 0x48,
+             "Down": 0x50, "Left": 0x4B, "Right": 0x4D, "Space": 0x39}
+KEY_CODES.update({str(d): 0x0B if d == 0 else 0x01 + d for d in range(10)})
+GREY_KEYS = ["GreyUp", "GreyDown", "GreyLeft", "GreyRight"]
+TYPED = "0123456789abcdefghijklmnopqrstuvwxyzq"
+# The regions the target patches, in its order: background, title picture,
+# the two tracks and the title music, the three article pictures.
+REGION_BACKGROUND, REGION_TITLE, REGION_TRACK1, REGION_TRACK2, REGION_TITLE_MUSIC = range(5)
+REGION_PICTURE_1 = 5
+
+
+def reader_input(script, setup=0, patches=()):
+    """A replay script in the whole-reader target's layout: the setup byte,
+    the events (shots dropped), the patches."""
+    events = []
+    units = 0  # the target's clock, in 10 ms steps
+
+    def event(kind, at_ms, a=0, b=0):
+        nonlocal units
+        target = round(at_ms / 10)
+        while target - units > 255:
+            events.append(bytes([5, 255, 0, 0]))
+            units += 255
+        delay = max(0, target - units)
+        units += delay
+        events.append(bytes([kind, delay, a, b]))
+
+    for line in script.splitlines():
+        line = line.split("#")[0].strip()
+        if not line:
+            continue
+        at, what, *rest = line.split(" ", 2)[0], *line.split(" ", 2)[1:]
+        at = int(at)
+        args = rest[0] if rest else ""
+        if what == "key":
+            name, state = args.split()
+            b = 1 if state == "down" else 0
+            if name in GREY_KEYS:
+                event(0, at, GREY_KEYS.index(name), b | 2)
+            else:
+                code = KEY_CODES[name] if name in KEY_CODES else int(name, 0)
+                a = USEFUL_KEYS.index(code) if code in USEFUL_KEYS else 0x80 | code
+                event(0, at, a, b)
+        elif what == "type":
+            for c in args:
+                if c in TYPED:
+                    event(2, at, TYPED.index(c))
+        elif what == "mouse":
+            fields = args.split()
+            x, y = int(fields[0]), int(fields[1])
+            kind = 3 | (0x10 if "left" in fields else 0) | (0x20 if "right" in fields else 0)
+            event(kind, at, min(255, round(x * 256 / 640)), min(255, round(y * 256 / 480)))
+        elif what == "close":
+            event(4 | 0x80, at)
+    assert len(events) <= 96, f"{len(events)} events: more than the target takes"
+    out = bytes([setup, len(events)]) + b"".join(events) + bytes([len(patches)])
+    for region, offset, data in patches:
+        out += struct.pack("<BHH", region, offset, len(data)) + data
+    return out
+
+
+def window_session_script():
+    """The session the desktop test replays (tests/desktop/window_session.py)."""
+    source = open(os.path.join(HERE, "..", "tests", "desktop", "window_session.py")).read()
+    template = source.split('REPLAY_SCRIPT = """', 1)[1].split('"""', 1)[0]
+    return template.format(setup="1942", mx=100, my=100, ax=100, ay=135)
+
+
+def tour_script(articles):
+    """The start of bench/tour.sh's tour: menu page 1's articles opened from
+    their lines, paged through, exported."""
+    links = [9, 13, 15, 16, 17, 18, 19, 20]
+    counts = [2, 3, 3, 2, 4, 3, 2, 2]
+    lines = ["0 type 5", "0 mouse 300 440", "4000 type x"]
+    t, row = 8000, 20
+
+    def press(key, hold, gap):
+        nonlocal t
+        lines.append(f"{t} key {key} down")
+        t += hold
+        lines.append(f"{t} key {key} up")
+        t += gap
+
+    for line, n in list(zip(links, counts))[:articles]:
+        target = line - 1
+        if row == 20:
+            press("Up", 20, 40)
+            row = 19
+        while row > target:
+            press("Up", 20, 40)
+            row -= 1
+        while row < target:
+            press("Down", 20, 40)
+            row += 1
+        press("Enter", 20, 700)
+        for _ in range(2, n + 1):
+            press("Right", 20, 340)
+        press("S", 20, 60)
+        press("Esc", 20, 400)
+    press("Esc", 20, 800)
+    return "\n".join(lines) + "\n"
+
+
+def whole_reader_seeds():
+    readme = "100 type 5\n30000 key Esc down\n30050 key Esc up\n"
+    session = window_session_script()
+    write("whole_reader", "readme_tour", reader_input(readme))
+    write("whole_reader", "window_session", reader_input(session))
+    write("whole_reader", "tour_two_articles", reader_input(tour_script(2)))
+    write("whole_reader", "session_no_mouse", reader_input(session, setup=1))
+    write("whole_reader", "session_vesa_mode", reader_input(session, setup=2 << 1))
+    write("whole_reader", "session_player_refuses", reader_input(session, setup=0x10))
+    write("whole_reader", "session_closed", reader_input(session.split("18000")[0] + "16000 close\n"))
+    noise = bytes((i * 37 + 11) & 0xFF for i in range(512))
+    write("whole_reader", "background_damaged", reader_input(session, patches=[(REGION_BACKGROUND, 128, noise)]))
+    write("whole_reader", "title_damaged", reader_input(readme, patches=[(REGION_TITLE, 0, noise)]))
+    write("whole_reader", "picture_damaged", reader_input(tour_script(1), patches=[(REGION_PICTURE_1, 200, noise)]))
+    write("whole_reader", "music_damaged", reader_input(session, patches=[
+        (REGION_TRACK1, 1080, b"M.K."), (REGION_TRACK1, 950, noise), (REGION_TITLE_MUSIC, 0, noise)]))
+
+
 if __name__ == "__main__":
     main()
+    whole_reader_seeds()

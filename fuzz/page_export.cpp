@@ -7,7 +7,6 @@
 // is the one the table names, holds 20 lines a page (each one to 80
 // characters and CR LF), the trace says its size, and nothing else appears
 // in the directory.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +36,9 @@ std::string ExportName(uint8_t article) {
 }
 
 void CheckDirectory() {
-    DIR* dir = opendir(".");
-    if (!dir) fuzz::Broken("the run's directory went away");
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && allowed.count(name) == 0) fuzz::Broken("a file other than an export was written");
+    for (const std::string& name : fuzz::FolderEntries()) {
+        if (allowed.count(name) == 0) fuzz::Broken("a file other than an export was written");
     }
-    closedir(dir);
 }
 
 // Start-up as far as the browsing phase needs it, on a fresh machine.
@@ -56,8 +51,7 @@ void StartBrowsingPhase() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/zindo-fuzz-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) fuzz::Broken("no directory to run in");
+    fuzz::EnterScratchFolder();
     if (symlink(ZINDO_FUZZ_ISSUE_DIR "/zelkofru.n", "zelkofru.n") != 0) fuzz::Broken("no archive");
     allowed.insert("zelkofru.n");
     for (uint8_t a = 1; a <= kArticleCount; ++a) allowed.insert(ExportName(a));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (fuzz/, apart from the main build) and
-# runs each one for a short while on a copy of its checked-in seed corpus,
-# all at once. Fails when a target finds a crash; the input that caused it
+# runs each one for a short while on its checked-in seed corpus (new inputs
+# go to a work folder), all at once. Fails when a target finds a crash; the input that caused it
 # is left under <build>/artifacts/<target>/ and should become a unit test.
 #
 #   scripts/fuzz-smoke.sh [build-folder] [main-build-folder]
@@ -11,11 +11,16 @@
 #   ZINDO_WERROR=ON scripts/fuzz-smoke.sh    warnings as errors (CI)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$root/build-fuzz}
-main=${2:-$root/build}
+# Absolute: the targets run in folders of their own, so a relative corpus
+# path would lead nowhere.
+dir=$(realpath -m "${1:-$root/build-fuzz}")
+main=$(realpath -m "${2:-$root/build}")
 seconds=${FUZZ_SECONDS:-60}
-targets=(pcx_screen pcx_linear page_export)
-declare -A max_len=([pcx_screen]=16384 [pcx_linear]=16384 [page_export]=65538)
+targets=(pcx_screen pcx_linear page_export whole_reader)
+declare -A max_len=([pcx_screen]=16384 [pcx_linear]=16384 [page_export]=65538 [whole_reader]=4096)
+# The whole reader says "time limit reached" on standard error run after
+# run; libFuzzer keeps its own output and the sanitizers' reports apart.
+declare -A extra=([whole_reader]=-close_fd_mask=2)
 
 [ -f "$main/generated/issue_text_tables.cpp" ] && [ -f "$main/generated/vga_font.cpp" ] || bash "$root/scripts/build.sh" "$main"
 cmake -S "$root/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINDO_MAIN_BUILD="$main" \
@@ -29,7 +34,7 @@ for t in "${targets[@]}"; do
   work="$dir/work/$t" artifacts="$dir/artifacts/$t"
   rm -rf "$work" && mkdir -p "$work" "$artifacts"
   # New inputs go to the work copy; the checked-in corpus stays as it is.
-  "$dir/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 \
+  "$dir/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 ${extra[$t]:-} \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$t" \
     >"$dir/$t.log" 2>&1 &
   pids+=($!)
