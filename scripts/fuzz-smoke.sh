@@ -31,10 +31,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
 for t in "${targets[@]}"; do
-  work="$dir/work/$t" artifacts="$dir/artifacts/$t"
-  rm -rf "$work" && mkdir -p "$work" "$artifacts"
+  work="$dir/work/$t" artifacts="$dir/artifacts/$t" temp="$dir/temp/$t"
+  rm -rf "$work" "$temp" && mkdir -p "$work" "$artifacts" "$temp"
   # New inputs go to the work copy; the checked-in corpus stays as it is.
-  "$dir/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 ${extra[$t]:-} \
+  # A temporary folder of the target's own: what it leaves there is seen.
+  TMPDIR="$temp" "$dir/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 ${extra[$t]:-} \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$t" \
     >"$dir/$t.log" 2>&1 &
   pids+=($!)
@@ -47,5 +48,9 @@ for i in "${!targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/$t.log" | tail -1)
   printf '%-12s %-8s %s executions in %ss\n' "$t" "$status" "${runs:-?}" "$seconds"
   [ "$status" = ok ] || tail -40 "$dir/$t.log"
+  if [ "$status" = ok ] && [ -n "$(ls -A "$dir/temp/$t")" ]; then
+    echo "$t left behind in its temporary folder: $(ls -A "$dir/temp/$t" | head -3 | tr '\n' ' ')"
+    failed=1
+  fi
 done
 exit $failed
