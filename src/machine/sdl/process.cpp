@@ -100,7 +100,16 @@ void ReleaseMachine(int code) {
     display_lost = true;
     terminal::WriteLine(std::string("The window was lost: the connection to the display ") +
                         (display && *display ? display : "(unknown)") + " broke.");
-    ReleaseMachine(kExitDisplayLost);
+    if (!released) {
+        ReleaseMachine(kExitDisplayLost);
+    } else {
+        // The display went while the machine was being let go (the window's
+        // close found it gone): what came after the window is done here.
+        ForgetWindow();
+        terminal::Restore();
+        LogEvent("exit", kExitDisplayLost);
+        std::fflush(stdout);
+    }
     std::fflush(stderr);
     // Not exit(): the handlers it runs could reach for the display again
     // (a GL library closing its connection); everything of ours is released.
