@@ -21,7 +21,7 @@ set(ZINDO_PROGRAM_SOURCES
 # machine/backend.h.
 set(ZINDO_MACHINE_PC_SOURCES
   machine/pc/bios_keyboard.cpp machine/pc/dos_files.cpp
-  machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp
+  machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp machine/pc/key_map.cpp
   machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp
   machine/pc/signal_end.cpp machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp)

@@ -1,6 +1,6 @@
 // The keyboard controller's side of a key: what a PC/AT keyboard in its
 // default translation sends on port 60h (scan code set 1) for a key that
-// SDL names by its position.
+// SDL names by its position (pc/key_map.h holds the table).
 #pragma once
 
 #include <SDL_scancode.h>
@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/pc/key_map.h"
+
 namespace machine::sdl {
 
 // Longest byte run one key event makes (Pause: E1 1D 45 E1 9D C5).
-inline constexpr size_t kMaxKeyBytes = 6;
+inline constexpr size_t kMaxKeyBytes = keymap::kMaxKeyBytes;
 
 // The bytes a key sends when it goes down (make, also each auto-repeat) or
 // up (break: the make code with bit 7 set). Grey keys, the ones added by the

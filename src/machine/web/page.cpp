@@ -1,0 +1,99 @@
+// The page around the program: its clock, the waits that give the thread
+// back to the browser, the queue of input events the page's listeners fill,
+// and the end of a run. The page's side is web/page/reader.js, reached as
+// Module.page.
+#include <emscripten.h>
+
+#include "machine/backend.h"
+#include "machine/pc/bios_keyboard.h"
+#include "machine/machine.h"
+#include "machine/pc/key_map.h"
+#include "machine/web/web_machine.h"
+
+// clang-format off
+EM_ASYNC_JS(void, web_wait_until, (double deadline_ms, int wake_on_input), {
+    await Module.page.waitUntil(deadline_ms, wake_on_input !== 0);
+});
+
+// Kind 1: a key (fields[0] = 1 down, 0 up; name = KeyboardEvent.code).
+// Kind 2: the pointer (fields = x, y in screen pixels, buttons). 0: none left.
+EM_JS(int, web_take_event, (int* fields, char* name, int name_bytes), {
+    const e = Module.page.takeEvent();
+    if (!e) return 0;
+    if (e.kind === 1) {
+        HEAP32[fields >> 2] = e.down ? 1 : 0;
+        stringToUTF8(e.code, name, name_bytes);
+    } else {
+        HEAP32[fields >> 2] = e.x;
+        HEAP32[(fields >> 2) + 1] = e.y;
+        HEAP32[(fields >> 2) + 2] = e.buttons;
+    }
+    return e.kind;
+});
+
+EM_JS(void, web_ended, (int code), { Module.page.ended(code); });
+
+// Never settles: the program's stack stays where Exit left it until the
+// page lets go of this run.
+EM_ASYNC_JS(void, web_suspend_for_good, (), { await new Promise(() => {}); });
+// clang-format on
+
+namespace machine::web {
+namespace {
+
+constexpr int kEventKey = 1;
+constexpr int kEventPointer = 2;
+
+}  // namespace
+
+double NowMs() { return emscripten_get_now(); }
+
+void WaitUntil(double deadline_ms, bool wake_on_input) { web_wait_until(deadline_ms, wake_on_input ? 1 : 0); }
+
+void TakeInput() {
+    int fields[3] = {};
+    char name[32] = {};
+    for (;;) {
+        const int kind = web_take_event(fields, name, sizeof name);
+        if (kind == 0) return;
+        if (kind == kEventKey) {
+            const uint16_t usage = keymap::UsageOfCodeName(name);
+            if (usage != 0) KeyEvent(usage, fields[0] != 0);
+        } else if (kind == kEventPointer) {
+            MouseEvent(fields[0], fields[1], static_cast<uint16_t>(fields[2]));
+        }
+    }
+}
+
+void Halt(int code) {
+    // The keyboard and the sound go back as a DOS exit leaves them; the
+    // canvas keeps its last picture.
+    keyboard::RestoreBiosKeyboard();
+    CloseSound();
+    ShowTextScreen();
+    web_ended(code);
+    web_suspend_for_good();
+    __builtin_unreachable();
+}
+
+}  // namespace machine::web
+
+namespace machine {
+
+// The browser has no Ctrl-Break to check.
+void ConsoleSetBreakCheck(bool) {}
+
+void Exit(int code) { web::Halt(code); }
+
+// The page keeps no record of file operations; an export, once written, is
+// offered as a download (files.cpp).
+void NoteLoad(int32_t, uint32_t, uint32_t) {}
+void NoteModule(int32_t, int32_t, uint32_t) {}
+
+}  // namespace machine
+
+namespace machine::backend {
+
+void Trace(std::string_view) {}
+
+}  // namespace machine::backend

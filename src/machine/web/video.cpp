@@ -1,0 +1,165 @@
+// The monitor on the page: one canvas that shows whatever mode the card is
+// in (the text screen, 320x200 or 640x480) at the mode's own size, and the
+// vertical retrace on the browser's steady clock, whatever the display's
+// own refresh rate.
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "machine/backend.h"
+#include "machine/pc/frame_rgb.h"
+#include "machine/machine.h"
+#include "machine/pc/text_screen.h"
+#include "machine/pc/video_card.h"
+#include "machine/web/web_machine.h"
+
+// clang-format off
+// rgba: width x height pixels of 4 bytes, straight from the heap to the canvas.
+EM_JS(void, web_show_frame, (const uint8_t* rgba, int width, int height), {
+    Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, web_text_changed, (), { Module.page.textChanged(); });
+// clang-format on
+
+namespace machine::web {
+namespace {
+
+// A mode set starts a grid of retraces at the mode's rate; retrace k falls
+// at start + k periods, computed from the start so that no rounding
+// accumulates into drift.
+double grid_start_ms = 0;
+int grid_rate_hz = card::kRate70Hz;
+
+double RetraceTimeMs(int64_t k) { return grid_start_ms + double(k) * 1000.0 / grid_rate_hz; }
+
+int64_t RetraceAfter(double now_ms) {
+    if (now_ms < grid_start_ms) return 1;
+    int64_t k = static_cast<int64_t>(std::floor((now_ms - grid_start_ms) * grid_rate_hz / 1000.0));
+    while (RetraceTimeMs(k) <= now_ms) ++k;
+    return k < 1 ? 1 : k;
+}
+
+// What the canvas shows now. A retrace whose frame equals it neither
+// converts nor draws: the menu rewrites its colours and cursor every frame
+// with the same values. Only lines in banks the program was handed since
+// the last retrace can differ, so only those are compared.
+enum class Shown { kNothing, kGraphics, kText };
+Shown shown = Shown::kNothing;
+std::vector<uint8_t> shown_pixels;
+uint8_t shown_dac[768];
+size_t shown_line_bytes = 0;
+uint32_t shown_text_changes = 0;
+bool shown_cursor_on = false;
+
+std::vector<uint8_t> rgb;
+std::vector<uint8_t> rgba;
+
+uint16_t BanksOf(size_t first_byte, size_t bytes) {
+    const size_t first = first_byte / kWindowBytes;
+    const size_t last = (first_byte + bytes - 1) / kWindowBytes;
+    return uint16_t(((2u << last) - 1) & ~((1u << first) - 1));
+}
+
+// True when the card's visible frame differs from the one on show; then
+// takes it as the one on show.
+bool TakeFrameIfChanged() {
+    int w = 0, h = 0;
+    card::ScreenSize(w, h);
+    const size_t stride = card::ScreenLineBytes();
+    const uint8_t* video = card::Memory();
+    const uint16_t written = card::TakeWrittenBanks();
+    const size_t size = size_t(w) * size_t(h);
+    const bool whole = shown != Shown::kGraphics || shown_pixels.size() != size || shown_line_bytes != stride;
+    bool changed = whole || std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) != 0;
+    shown_pixels.resize(size);
+    for (int y = 0; y < h; ++y) {
+        const size_t start = size_t(y) * stride;
+        if (!whole && (written & BanksOf(start, size_t(w))) == 0) continue;
+        uint8_t* line = shown_pixels.data() + size_t(y) * size_t(w);
+        if (!whole && std::memcmp(line, video + start, size_t(w)) == 0) continue;
+        std::memcpy(line, video + start, size_t(w));
+        changed = true;
+    }
+    std::memcpy(shown_dac, card::Dac(), sizeof shown_dac);
+    shown_line_bytes = stride;
+    shown = Shown::kGraphics;
+    return changed;
+}
+
+// The canvas takes 4 bytes a pixel; the fourth is always opaque.
+void ShowRgb(int width, int height) {
+    const size_t pixels = size_t(width) * size_t(height);
+    rgba.resize(pixels * 4);
+    const uint8_t* in = rgb.data();
+    uint8_t* out = rgba.data();
+    for (size_t i = 0; i < pixels; ++i, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+    }
+    web_show_frame(rgba.data(), width, height);
+}
+
+void ShowGraphicsFrame() {
+    if (!TakeFrameIfChanged()) return;
+    int w = 0, h = 0;
+    FrameToRgb(card::Mode() == card::kModeVesa, card::Memory(), card::LineBytes(), card::Dac(), w, h, rgb);
+    ShowRgb(w, h);
+}
+
+}  // namespace
+
+double NextRetraceMs() { return RetraceTimeMs(RetraceAfter(NowMs())); }
+
+void ShowTextScreen() {
+    if (card::GraphicsMode()) return;
+    // The blink runs on the text mode's 70 Hz timing from the mode set.
+    const auto frame = static_cast<uint64_t>(std::max(0.0, (NowMs() - grid_start_ms) * card::kRate70Hz / 1000.0));
+    const bool cursor_on = text::CursorOnAtFrame(frame);
+    const uint32_t changes = text::Changes();
+    if (shown == Shown::kText && changes == shown_text_changes && cursor_on == shown_cursor_on) return;
+    if (shown != Shown::kText || changes != shown_text_changes) web_text_changed();
+    shown = Shown::kText;
+    shown_text_changes = changes;
+    shown_cursor_on = cursor_on;
+    text::Render(cursor_on, rgb);
+    ShowRgb(text::kWidth, text::kHeight);
+}
+
+}  // namespace machine::web
+
+namespace machine::backend {
+using namespace machine::web;
+
+void VideoModeSet() {
+    grid_start_ms = NowMs();
+    grid_rate_hz = card::RetraceRateHz();
+    shown = Shown::kNothing;
+}
+
+void BankSelected(uint16_t) {}
+
+}  // namespace machine::backend
+
+namespace machine {
+using namespace machine::web;
+
+void WaitRetrace() {
+    WaitUntil(NextRetraceMs(), false);
+    TakeInput();
+    ProgramLooked();
+    // The frame of this retrace is the card's memory through the DAC as it
+    // is now; the whole picture goes to the canvas at once, so a fade never
+    // shows two palettes in one frame.
+    if (card::GraphicsMode()) {
+        ShowGraphicsFrame();
+    } else {
+        ShowTextScreen();
+    }
+    NoteRetraceForPolls();
+}
+
+}  // namespace machine

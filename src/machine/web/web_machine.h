@@ -1,0 +1,71 @@
+// The browser machine's parts as they call each other: the page around the
+// program, its input queue and waits, the canvas, the keyboard controller,
+// the mouse, the sound card. The program runs on the page's one thread; each
+// of its waits suspends it (Asyncify) and hands the thread back to the
+// browser until the wait's time or the next input. Nothing above
+// src/machine/ includes this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace machine::web {
+
+// ---- page (page.cpp) ----
+
+// The browser's clock, in milliseconds since the page was opened.
+double NowMs();
+
+// Hands the thread to the browser until the page's clock reads deadline_ms,
+// or, with wake_on_input, until the next input event if that comes first.
+void WaitUntil(double deadline_ms, bool wake_on_input);
+
+// Takes every input event the page has queued and hands it to its device.
+void TakeInput();
+
+// The program has ended with this code: the page shows what the screen
+// last showed, offers to start again, and the program is never resumed.
+[[noreturn]] void Halt(int code);
+
+// ---- video (video.cpp) ----
+
+// The time of the next retrace of the card's current mode, on NowMs's clock.
+double NextRetraceMs();
+
+// What the canvas shows, brought up to date: in text mode the text screen
+// with its cursor as the blink has it now.
+void ShowTextScreen();
+
+// ---- keyboard (keyboard.cpp) ----
+
+// A key of the page's keyboard, named by its USB HID usage.
+void KeyEvent(uint16_t usage, bool down);
+// The program has had its look at the key table: key bytes held back for
+// it are delivered now.
+void ProgramLooked();
+
+// ---- mouse (mouse.cpp) ----
+
+// The pointer over the canvas in screen pixels, with the buttons down
+// (bit 0 left, bit 1 right).
+void MouseEvent(int x, int y, uint16_t buttons);
+
+// ---- polls (polls.cpp) ----
+
+// A poll of the program (Poll, a mouse read, a console key test). The first
+// one after a retrace only takes what input came; later ones are a spin on
+// memory that only input changes, so they wait for input or the next
+// retrace instead of burning the core.
+void ProgramPoll();
+void NoteRetraceForPolls();
+
+// ---- files (files.cpp) ----
+
+// The name of the file the program created last ("" before any).
+const std::string& LastCreatedFile();
+
+// ---- sound (player.cpp) ----
+
+void CloseSound();
+
+}  // namespace machine::web

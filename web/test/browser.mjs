@@ -1,0 +1,60 @@
+// What the page's tests and measurements share: a static server for a
+// folder (the page as any web host would serve it), and Debian's Chromium
+// without a screen, driven through puppeteer-core.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const puppeteer = require(process.env.ZINDO_PUPPETEER || 'puppeteer-core');
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json',
+};
+
+// Serves each folder of roots under its own prefix ('/' for the page).
+// Returns the server and its base address; fetched paths are recorded.
+export async function serve(roots) {
+  const fetched = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const prefix = Object.keys(roots).sort((a, b) => b.length - a.length).find((p) => url.pathname.startsWith(p));
+    const file = prefix !== undefined
+      ? path.join(roots[prefix], decodeURIComponent(url.pathname.slice(prefix.length))) : null;
+    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    fetched.push(url.pathname);
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}`, fetched };
+}
+
+export const kChromiumFlags = [
+  '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+];
+
+export async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zindo-chromium-'));
+  const args = [...kChromiumFlags, `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true, args, ignoreDefaultArgs: true, pipe: true,
+  });
+  browser.profile = profile;
+  return browser;
+}
+
+export async function close(browser) {
+  await browser.close();
+  fs.rmSync(browser.profile, { recursive: true, force: true });
+}
