@@ -7,3 +7,6 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build" -DZINDO_WERROR=ON
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"
+
+# The web page, built with Emscripten, in a real browser.
+bash "$root/scripts/test-web.sh" "$root/build-web" "$root/build"
