@@ -267,6 +267,7 @@ startAgain.addEventListener('click', () => startRun());
 window.zindo = {
   firstFrameMs: 0,
   frames: 0,
+  retraces: () => (run && run.module ? run.module._zindo_retrace_count() : 0),
   exitCode: null,
   exports: [],
   audioLevel: () => (run ? run.sound.level() : 0),

@@ -4,6 +4,7 @@
 // own refresh rate.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -31,6 +32,8 @@ namespace {
 // accumulates into drift.
 double grid_start_ms = 0;
 int grid_rate_hz = card::kRate70Hz;
+int64_t last_retrace = 0;  // of the grid, the last one a wait ended at
+double retraces = 0;       // waits ended since the start, for the page's measurements
 
 double RetraceTimeMs(int64_t k) { return grid_start_ms + double(k) * 1000.0 / grid_rate_hz; }
 
@@ -137,6 +140,7 @@ using namespace machine::web;
 void VideoModeSet() {
     grid_start_ms = NowMs();
     grid_rate_hz = card::RetraceRateHz();
+    last_retrace = 0;
     shown = Shown::kNothing;
 }
 
@@ -148,7 +152,13 @@ namespace machine {
 using namespace machine::web;
 
 void WaitRetrace() {
-    WaitUntil(NextRetraceMs(), false);
+    // The browser's timers may fire a little before the clock reads their
+    // time; a wait ends at its retrace, never before, and each wait ends at
+    // a later retrace than the last, so the program counts every frame once.
+    const int64_t k = std::max(RetraceAfter(NowMs()), last_retrace + 1);
+    while (NowMs() < RetraceTimeMs(k)) WaitUntil(RetraceTimeMs(k), false);
+    last_retrace = k;
+    ++retraces;
     TakeInput();
     ProgramLooked();
     // The frame of this retrace is the card's memory through the DAC as it
@@ -163,3 +173,6 @@ void WaitRetrace() {
 }
 
 }  // namespace machine
+
+// The retraces the program has waited for, for the page's measurements.
+extern "C" EMSCRIPTEN_KEEPALIVE double zindo_retrace_count() { return machine::web::retraces; }
