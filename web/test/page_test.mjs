@@ -41,6 +41,15 @@ function replayScript() {
   lines.push(`${t += 500} shot art42p3.png`);
   press('S');
   press('Esc');
+  // Back on menu page 5: article 17, on page 3 at the same line, whose
+  // export name ends its base name with the half sign.
+  press('Left');
+  press('Left');
+  lines.push(`${t += 100} mouse ${kArticleLine.x} ${kArticleLine.y} left`,
+             `${t += 40} mouse ${kArticleLine.x} ${kArticleLine.y}`);
+  t += 1000;
+  press('S');
+  press('Esc');
   press('Esc');
   return lines.join('\n') + '\n';
 }
@@ -161,6 +170,28 @@ async function endTitle(page) {
   await page.keyboard.press('KeyX', { delay: 40 });
 }
 
+// A click on a screen pixel, wherever the canvas lies and however scaled.
+async function click(page, at) {
+  const box = await page.$eval('#screen', (c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height };
+  });
+  await page.mouse.click(box.left + (at.x + 0.5) * box.sx, box.top + (at.y + 0.5) * box.sy, { delay: 40 });
+  await settled(page);
+}
+
+// The download of an export: the name the program gave it, the bytes the
+// replay's export has.
+async function downloaded(folder, name) {
+  const want = fs.readFileSync(path.join(reference, name));
+  const file = path.join(folder, name);
+  await until(`the download of ${name}`, async () => fs.existsSync(file) && fs.statSync(file).size === want.length);
+  assert.deepEqual(fs.readFileSync(file), want, name);
+}
+
+const cssSize = (page) => page.$eval('#screen', (c) => [c.getBoundingClientRect().width,
+                                                        c.getBoundingClientRect().height]);
+
 const level = (page) => page.evaluate(() => window.zindo.audioLevel());
 
 test('the sample issue: setup, menu, music, a click, a page, an export, the end', async () => {
@@ -171,7 +202,25 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
   await answerSetup(page, kSetup);
+  // The text screen at 4:3 in the room above the page's bar.
+  const [textW, textH] = await cssSize(page);
+  assert.equal(textW * 3, textH * 4);
   await endTitle(page);
+  await showsShot(page, 'menu1.png');
+  // 640x480 at the largest whole multiple that fits (the viewport is 1280x1000).
+  assert.deepEqual(await cssSize(page), [1280, 960]);
+
+  // Alt+Enter is the page's: full screen and back, its Enter never
+  // reaching the program (which would open the marked article).
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter', { delay: 40 });
+  await page.keyboard.up('AltLeft');
+  await until('full screen', () => page.evaluate(() => document.fullscreenElement !== null), 5000);
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter', { delay: 40 });
+  await page.keyboard.up('AltLeft');
+  await until('the window again', () => page.evaluate(() => document.fullscreenElement === null), 5000);
+  await settled(page);
   await showsShot(page, 'menu1.png');
 
   await until('music at the menu', async () => (await level(page)) > 0.01, 5000);
@@ -179,23 +228,19 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   await until('silence after F3', async () => (await level(page)) === 0, 3000);
 
   for (let i = 0; i < 4; i++) await press(page, 'ArrowRight');
-  const box = await page.$eval('#screen', (c) => {
-    const r = c.getBoundingClientRect();
-    return { left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height };
-  });
-  await page.mouse.click(box.left + (kArticleLine.x + 0.5) * box.sx, box.top + (kArticleLine.y + 0.5) * box.sy,
-                         { delay: 40 });
-  await settled(page);
+  await click(page, kArticleLine);
   await press(page, 'ArrowRight');
   await press(page, 'ArrowRight');
   await showsShot(page, 'art42p3.png');
 
   await press(page, 'KeyS');
-  const want = fs.readFileSync(path.join(reference, 'gallery.txt'));
-  const file = path.join(downloads, 'gallery.txt');
-  await until('the export download', async () => fs.existsSync(file) && fs.statSync(file).size === want.length);
-  assert.deepEqual(fs.readFileSync(file), want);
-
+  await downloaded(downloads, 'gallery.txt');
+  await press(page, 'Escape');
+  await press(page, 'ArrowLeft');
+  await press(page, 'ArrowLeft');
+  await click(page, kArticleLine);
+  await press(page, 'KeyS');
+  await downloaded(downloads, 'school½.txt');
   await press(page, 'Escape');
   await press(page, 'Escape');
   await until('the end of the run', async () => (await page.evaluate(() => window.zindo.exitCode)) === 0);
