@@ -5,8 +5,9 @@
 // One backend implements this header per binary, chosen at link time:
 // headless/ (virtual time, scripted input, frame capture) for zindo-replay,
 // the tests and the benchmarks; sdl/ (a window, real keys, mouse, audio) for
-// zindo. The emulated PC every backend shares is in pc/, the music player
-// in player/; backend.h is what they need from the backend.
+// zindo; web/ (a canvas, the page's keys and mouse, an audio worklet) for
+// the web page. The emulated PC every backend shares is in pc/, the music
+// player in player/; backend.h is what they need from the backend.
 //
 // Timing model. The program runs on one thread and only ever waits here: in
 // WaitRetrace, in the polls (MouseCall with AX = 3, ConsoleKeyWaiting, Poll)

@@ -224,6 +224,7 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   await showsShot(page, 'menu1.png');
 
   await until('music at the menu', async () => (await level(page)) > 0.01, 5000);
+  assert.ok(server.fetched.includes('/chiptune3/libopenmpt.worklet.js'));
   await press(page, 'F3');
   await until('silence after F3', async () => (await level(page)) === 0, 3000);
 
@@ -252,6 +253,7 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
 });
 
 test('a missing archive is the fatal error; an issue picked from the disk is read', async () => {
+  server.fetched.length = 0;
   const page = await openPage('?issue=/missing/', ['404']);
   await answerSetup(page, '5');
   await until('the fatal error', async () => (await page.evaluate(() => window.zindo.exitCode)) === 10);
@@ -268,6 +270,23 @@ test('a missing archive is the fatal error; an issue picked from the disk is rea
   await answerSetup(page, '5');
   await endTitle(page);
   await showsShot(page, 'menu1.png');
+  // "No sound" fetches no player.
+  assert.ok(!server.fetched.includes('/chiptune3/libopenmpt.worklet.js'));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('a browser that makes no sound: the player refuses the setup', async () => {
+  const page = await browser.newPage();
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(e.message));
+  await page.evaluateOnNewDocument(() => {
+    window.AudioContext = class { constructor() { throw new DOMException('no audio output', 'NotSupportedError'); } };
+  });
+  await page.goto(`${server.base}/index.html`);
+  await answerSetup(page, kSetup);
+  await until('the refusal', async () => (await page.evaluate(() => window.zindo.exitCode)) === 250);
+  assert.match(await textScreen(page), /Cannot initialize player! Check your setup!/);
   assert.deepEqual(page.problems, []);
   await page.close();
 });
