@@ -21,30 +21,17 @@ let issueFiles = null;   // Map of name to bytes (null: absent) the runs read
 
 // ------------------------------------------------------------ the screen ---
 
-// 640x480 has square pixels and is drawn at the largest whole multiple of
-// device pixels that fits (shrunk to fit when not even one does); 320x200
-// and the 720x400 text screen fill the largest 4:3 area, as a monitor
-// shows them.
+// The machine's rule places the screen (the desktop window's: 640x480 at
+// the largest whole multiple that fits, 320x200 and the 720x400 text screen
+// at 4:3), in device pixels so that a whole multiple stays crisp.
 function layOut() {
+  if (!run || !run.module) return;
   const ratio = window.devicePixelRatio || 1;
-  const roomW = stage.clientWidth, roomH = stage.clientHeight;
-  let w, h;
-  if (canvas.width === 640 && canvas.height === 480) {
-    const scale = Math.floor(Math.min(roomW * ratio / 640, roomH * ratio / 480));
-    if (scale >= 1) {
-      w = 640 * scale / ratio;
-      h = 480 * scale / ratio;
-    } else {
-      const fit = Math.min(roomW / 640, roomH / 480);
-      w = 640 * fit;
-      h = 480 * fit;
-    }
-  } else {
-    w = Math.min(roomW, roomH * 4 / 3);
-    h = w * 3 / 4;
-  }
-  canvas.style.width = `${w}px`;
-  canvas.style.height = `${h}px`;
+  const size = run.module._zindo_screen_size_in(canvas.width, canvas.height,
+                                                Math.floor(stage.clientWidth * ratio),
+                                                Math.floor(stage.clientHeight * ratio));
+  canvas.style.width = `${(size >>> 16) / ratio}px`;
+  canvas.style.height = `${(size & 0xffff) / ratio}px`;
 }
 new ResizeObserver(layOut).observe(stage);
 window.addEventListener('resize', layOut);
