@@ -92,6 +92,7 @@ const memory = rendererMiB(withSound.browser);
 await close(withSound.browser);
 const quiet = await atMenu('5');
 const cpuQuiet = await cpuPercent(quiet.browser);
+const memoryQuiet = rendererMiB(quiet.browser);
 await close(quiet.browser);
 
 const emptyBrowser = await launch();
@@ -112,4 +113,5 @@ console.log(`first frame of the dialog: ${withSound.firstFrameMs.toFixed(0)} ms 
             `(${quiet.firstFrameMs.toFixed(0)} ms in the second run)`);
 console.log(`CPU at rest in the menu, all browser processes: ${cpuSound.toFixed(1)} % with music, ` +
             `${cpuQuiet.toFixed(1)} % without; the empty page ${cpuEmpty.toFixed(1)} % (over ${seconds} s)`);
-console.log(`renderer resident memory in the menu: ${memory.toFixed(0)} MiB`);
+console.log(`renderer resident memory in the menu: ${memory.toFixed(0)} MiB with music, ` +
+            `${memoryQuiet.toFixed(0)} MiB without`);
