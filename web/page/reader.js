@@ -183,10 +183,13 @@ reader.addEventListener('dragleave', () => reader.classList.remove('dragging'));
 reader.addEventListener('drop', async (e) => {
   e.preventDefault();
   reader.classList.remove('dragging');
-  const entries = [...e.dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
-    .filter(Boolean);
-  const files = entries.length ? (await Promise.all(entries.map(filesOfEntry))).flat() : [...e.dataTransfer.files];
-  issueFiles = await takeIssueFiles(files);
+  // Files as they are; a folder through its entries. Both are taken before
+  // the first wait: the drop's data is gone once the handler has returned.
+  const pending = [...e.dataTransfer.items].filter((item) => item.kind === 'file').map((item) => {
+    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+    return entry && entry.isDirectory ? filesOfEntry(entry) : Promise.resolve([item.getAsFile()]);
+  });
+  issueFiles = await takeIssueFiles((await Promise.all(pending)).flat().filter(Boolean));
   startRun();
 });
 
@@ -217,6 +220,7 @@ function pageOf(thisRun) {
       while (rows.length && rows[rows.length - 1] === '') rows.pop();
       textScreen.textContent = rows.join('\n');
     },
+    textHidden() { textScreen.textContent = ''; },
     offerDownload,
     ended(code) {
       thisRun.ended = true;
@@ -237,11 +241,13 @@ async function startRun() {
   const thisRun = { events: [], wake: null, ended: false, module: null, sound: createSound() };
   run = thisRun;
   window.zindo.exitCode = null;
+  textScreen.textContent = '';
   startAgain.hidden = true;
   status.textContent = '';
   const files = issueFiles;
   thisRun.module = await createZindo({ page: pageOf(thisRun), print() {}, printErr() {} });
   if (thisRun !== run) return;
+  layOut();
   for (const [name, bytes] of files) {
     if (bytes) thisRun.module.FS.writeFile(name, bytes);
   }

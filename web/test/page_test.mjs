@@ -270,6 +270,17 @@ test('a missing archive is the fatal error; an issue picked from the disk is rea
   await answerSetup(page, '5');
   await endTitle(page);
   await showsShot(page, 'menu1.png');
+
+  // The same two files dropped on the page: a new run reads them (the font
+  // comes from the archive before the title starts).
+  const session = await page.createCDPSession();
+  const drag = { items: [], files: [path.join(own, 'ZELKOFRU.N'), path.join(own, 'FRUNZELK.O')],
+                 dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await session.send('Input.dispatchDragEvent', { type, x: 400, y: 300, data: drag });
+  }
+  await answerSetup(page, '5');
+  await until('the title of the dropped issue', async () => (await canvasSize(page))[0] === 320);
   // "No sound" fetches no player.
   assert.ok(!server.fetched.includes('/chiptune3/libopenmpt.worklet.js'));
   assert.deepEqual(page.problems, []);

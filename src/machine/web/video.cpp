@@ -22,6 +22,7 @@ EM_JS(void, web_show_frame, (const uint8_t* rgba, int width, int height), {
     Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, web_text_changed, (), { Module.page.textChanged(); });
+EM_JS(void, web_text_hidden, (), { Module.page.textHidden(); });
 // clang-format on
 
 namespace machine::web {
@@ -54,6 +55,7 @@ std::vector<uint8_t> shown_pixels;
 uint8_t shown_dac[768];
 size_t shown_line_bytes = 0;
 uint32_t shown_text_changes = 0;
+bool text_copy_shown = false;  // the page holds the text screen's copy as text
 bool shown_cursor_on = false;
 
 std::vector<uint8_t> rgb;
@@ -107,6 +109,9 @@ void ShowRgb(int width, int height) {
 }
 
 void ShowGraphicsFrame() {
+    // The text screen's copy as text goes with the text mode.
+    if (text_copy_shown) web_text_hidden();
+    text_copy_shown = false;
     if (!TakeFrameIfChanged()) return;
     int w = 0, h = 0;
     FrameToRgb(card::Mode() == card::kModeVesa, card::Memory(), card::LineBytes(), card::Dac(), w, h, rgb);
@@ -125,6 +130,7 @@ void ShowTextScreen() {
     const uint32_t changes = text::Changes();
     if (shown == Shown::kText && changes == shown_text_changes && cursor_on == shown_cursor_on) return;
     if (shown != Shown::kText || changes != shown_text_changes) web_text_changed();
+    text_copy_shown = true;
     shown = Shown::kText;
     shown_text_changes = changes;
     shown_cursor_on = cursor_on;
