@@ -21,17 +21,30 @@ let issueFiles = null;   // Map of name to bytes (null: absent) the runs read
 
 // ------------------------------------------------------------ the screen ---
 
-// The machine's rule places the screen (the desktop window's: 640x480 at
-// the largest whole multiple that fits, 320x200 and the 720x400 text screen
-// at 4:3), in device pixels so that a whole multiple stays crisp.
+// Where the screen lands, by the rule the desktop's window follows: 640x480
+// has square pixels and is drawn at the largest whole multiple that fits
+// (shrunk to fit when not even one does); 320x200 and the 720x400 text
+// screen fill the largest 4:3 area, as a monitor shows them. Counted in
+// device pixels, so that a whole multiple stays crisp on a scaled display.
 function layOut() {
-  if (!run || !run.module) return;
   const ratio = window.devicePixelRatio || 1;
-  const size = run.module._zindo_screen_size_in(canvas.width, canvas.height,
-                                                Math.floor(stage.clientWidth * ratio),
-                                                Math.floor(stage.clientHeight * ratio));
-  canvas.style.width = `${(size >>> 16) / ratio}px`;
-  canvas.style.height = `${(size & 0xffff) / ratio}px`;
+  const roomW = Math.floor(stage.clientWidth * ratio), roomH = Math.floor(stage.clientHeight * ratio);
+  const squarePixels = canvas.width * 3 === canvas.height * 4;
+  const scale = Math.min(Math.floor(roomW / canvas.width), Math.floor(roomH / canvas.height));
+  let w, h;
+  if (squarePixels && scale >= 1) {
+    w = canvas.width * scale;
+    h = canvas.height * scale;
+  } else {
+    w = roomW;
+    h = Math.floor((w * 3 + 2) / 4);
+    if (h > roomH) {
+      h = roomH;
+      w = Math.min(Math.floor((h * 4 + 1) / 3), roomW);
+    }
+  }
+  canvas.style.width = `${w / ratio}px`;
+  canvas.style.height = `${h / ratio}px`;
 }
 new ResizeObserver(layOut).observe(stage);
 window.addEventListener('resize', layOut);
