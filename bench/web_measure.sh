@@ -17,7 +17,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # The same timing program in both builds, with the same optimisation.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-src=(-std=c++20 -O2 -I"$root/src" "$root/bench/web/frame_rgb_timing.cpp" "$root/src/machine/frame_rgb.cpp")
+src=(-std=c++20 -O2 -I"$root/src" "$root/bench/web/frame_rgb_timing.cpp" "$root/src/machine/pc/frame_rgb.cpp")
 g++ "${src[@]}" -o "$tmp/native"
 emcc "${src[@]}" -sENVIRONMENT=node -sSINGLE_FILE -o "$tmp/wasm.js"
 native=$("$tmp/native" | cut -d' ' -f1)

@@ -15,5 +15,6 @@ main=${2:-$root/build}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 [ -f "$main/generated/issue_text_tables.cpp" ] && [ -f "$main/bin/zelkofru.n" ] || bash "$root/scripts/build.sh" "$main"
-emcmake cmake -S "$root/web" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINDO_MAIN_BUILD="$main" >/dev/null
+emcmake cmake -S "$root/web" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINDO_MAIN_BUILD="$main" \
+  -DZINDO_WERROR="${ZINDO_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" --parallel

@@ -8,5 +8,5 @@ bash "$root/scripts/build.sh" "$root/build" -DZINDO_WERROR=ON
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"
 
-# The web page, built with Emscripten, in a real browser.
-bash "$root/scripts/test-web.sh" "$root/build-web" "$root/build"
+# The web page, built with Emscripten (warnings as errors), in a real browser.
+ZINDO_WERROR=ON bash "$root/scripts/test-web.sh" "$root/build-web" "$root/build"

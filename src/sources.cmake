@@ -55,6 +55,13 @@ set(ZINDO_MACHINE_SDL_SOURCES
   machine/sdl/process.cpp machine/sdl/terminal_console.cpp
   machine/sdl/video.cpp machine/sdl/window.cpp)
 
-foreach(list PROGRAM MACHINE_PC MACHINE_PLAYER MACHINE_HEADLESS MACHINE_SDL_RULES MACHINE_SDL)
+# The browser machine (built by web/ with Emscripten): the page's canvas,
+# keys, mouse, files and audio worklet.
+set(ZINDO_MACHINE_WEB_SOURCES
+  machine/web/console.cpp machine/web/files.cpp machine/web/keyboard.cpp
+  machine/web/mouse.cpp machine/web/page.cpp machine/web/player.cpp
+  machine/web/polls.cpp machine/web/video.cpp)
+
+foreach(list PROGRAM MACHINE_PC MACHINE_PLAYER MACHINE_HEADLESS MACHINE_SDL_RULES MACHINE_SDL MACHINE_WEB)
   list(TRANSFORM ZINDO_${list}_SOURCES PREPEND ${ZINDO_SRC}/)
 endforeach()

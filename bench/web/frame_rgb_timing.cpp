@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "machine/frame_rgb.h"
+#include "machine/pc/frame_rgb.h"
 
 int main() {
     constexpr size_t kLineBytes = 1024;  // the VESA mode's line as the reader sets it

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine/pc/key_map.h"
-#include "machine/scan_codes.h"
+#include "machine/pc/scan_codes.h"
 
 namespace {
 
