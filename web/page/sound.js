@@ -1,6 +1,8 @@
 // The sound card of the page: an AudioContext at the rate the setup chose,
 // the module player's worklet in it (fetched only now, with its libopenmpt),
 // and a level meter at its output that tests and the page can read.
+const kStartBoundMs = 15000;
+
 export function createSound() {
   let context = null;
   let node = null;
@@ -25,8 +27,11 @@ export function createSound() {
           numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [channels],
           processorOptions: { channels },
         });
+        // A player that has not started within the bound never will (its
+        // libopenmpt did not load): no output, as with a missing card.
         const ready = await new Promise((resolve) => {
           player.port.onmessage = (e) => resolve(e.data.ready === true);
+          setTimeout(() => resolve(false), kStartBoundMs);
         });
         if (!ready || context !== fresh) throw new Error('the module player did not start');
         node = player;
