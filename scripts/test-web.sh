@@ -10,4 +10,4 @@ dir=${1:-$root/build-web}
 main=${2:-$root/build}
 bash "$root/scripts/build-web.sh" "$dir" "$main"
 NODE_PATH="$dir/npm/node_modules" node --test-reporter=spec "$root/web/test/page_test.mjs" \
-  "$dir/page" "$main/bin/zindo-replay"
+  "$dir/page" "$main/bin/zindo-replay" "$root/issue"

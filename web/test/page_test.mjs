@@ -3,8 +3,9 @@
 // equal the replay's shot of the same moment and an export must be the
 // replay's export, byte for byte.
 //
-//   node page_test.mjs PAGE_DIR ZINDO_REPLAY
-//   (puppeteer-core found through NODE_PATH: build-web/npm/node_modules)
+//   node page_test.mjs PAGE_DIR ZINDO_REPLAY ISSUE_SOURCES
+//   (puppeteer-core found through NODE_PATH: build-web/npm/node_modules;
+//   ISSUE_SOURCES the issue/ folder, which says where the menu's links are)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +16,7 @@ import { test, after, before } from 'node:test';
 import { close, launch, serve } from './browser.mjs';
 import { readPng } from './png.mjs';
 
-const [pageDir, replay] = process.argv.slice(2);
+const [pageDir, replay, issueSources] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zindo-web-test-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -23,7 +24,26 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // port 220h; the title is ended by a key. The replay does the same, then
 // what the browser does once the menu is up.
 const kSetup = '3932';
-const kArticleLine = { x: 320, y: 40 };  // menu page 5, line 3: article 42
+
+// The menu page (1..5) and the screen pixel of the line that opens an
+// article, from the issue's sources ("@NN" is the line of article NN).
+function menuLine(article) {
+  const mark = new RegExp(`^@${String(article).padStart(2, '0')}\\b`);
+  for (let page = 1; page <= 5; page++) {
+    const lines = fs.readFileSync(path.join(issueSources, 'menu', `${page}.txt`), 'utf8').split('\n');
+    const row = lines.findIndex((line) => mark.test(line));
+    if (row >= 0) return { page, x: 320, y: row * 16 + 8 };
+  }
+  throw new Error(`no menu line opens article ${article}`);
+}
+function exportName(article) {
+  const source = fs.readFileSync(path.join(issueSources, 'articles', `${String(article).padStart(2, '0')}.txt`), 'utf8');
+  return /^export:\s*(\S+)/m.exec(source)[1];
+}
+const kGallery = menuLine(42);  // with the pictures on its pages 3..5
+const kHalfSign = menuLine(17);  // its export name has the half sign
+const turns = (from, to) => Array(Math.abs(to - from)).fill(to > from ? 'Right' : 'Left');
+
 function replayScript() {
   const lines = [`0 type ${kSetup}`, '4000 type x', '8000 shot menu1.png'];
   let t = 8000;
@@ -31,23 +51,20 @@ function replayScript() {
     lines.push(`${t += 100} key ${key} down`, `${t += 40} key ${key} up`);
     t += 600;
   };
+  const click = (at) => {
+    lines.push(`${t += 100} mouse ${at.x} ${at.y} left`, `${t += 40} mouse ${at.x} ${at.y}`);
+    t += 1000;
+  };
   press('F3');
-  for (let i = 0; i < 4; i++) press('Right');
-  lines.push(`${t += 100} mouse ${kArticleLine.x} ${kArticleLine.y} left`,
-             `${t += 40} mouse ${kArticleLine.x} ${kArticleLine.y}`);
-  t += 1000;
+  turns(1, kGallery.page).forEach(press);
+  click(kGallery);
   press('Right');
   press('Right');
   lines.push(`${t += 500} shot art42p3.png`);
   press('S');
   press('Esc');
-  // Back on menu page 5: article 17, on page 3 at the same line, whose
-  // export name ends its base name with the half sign.
-  press('Left');
-  press('Left');
-  lines.push(`${t += 100} mouse ${kArticleLine.x} ${kArticleLine.y} left`,
-             `${t += 40} mouse ${kArticleLine.x} ${kArticleLine.y}`);
-  t += 1000;
+  turns(kGallery.page, kHalfSign.page).forEach(press);
+  click(kHalfSign);
   press('S');
   press('Esc');
   press('Esc');
@@ -228,20 +245,20 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   await press(page, 'F3');
   await until('silence after F3', async () => (await level(page)) === 0, 3000);
 
-  for (let i = 0; i < 4; i++) await press(page, 'ArrowRight');
-  await click(page, kArticleLine);
+  for (const key of turns(1, kGallery.page)) await press(page, `Arrow${key}`);
+  await click(page, kGallery);
   await press(page, 'ArrowRight');
   await press(page, 'ArrowRight');
   await showsShot(page, 'art42p3.png');
 
   await press(page, 'KeyS');
-  await downloaded(downloads, 'gallery.txt');
+  await downloaded(downloads, exportName(42));
   await press(page, 'Escape');
-  await press(page, 'ArrowLeft');
-  await press(page, 'ArrowLeft');
-  await click(page, kArticleLine);
+  for (const key of turns(kGallery.page, kHalfSign.page)) await press(page, `Arrow${key}`);
+  await click(page, kHalfSign);
   await press(page, 'KeyS');
-  await downloaded(downloads, 'school½.txt');
+  assert.match(exportName(17), /½/);
+  await downloaded(downloads, exportName(17));
   await press(page, 'Escape');
   await press(page, 'Escape');
   await until('the end of the run', async () => (await page.evaluate(() => window.zindo.exitCode)) === 0);
