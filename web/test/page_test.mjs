@@ -98,7 +98,7 @@ after(async () => {
 // A page whose console errors and uncaught exceptions are collected.
 async function openPage(query = '', allowed = []) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 1000 });
+  await page.setViewport({ width: 1280, height: 1100 });
   page.problems = [];
   page.on('console', (m) => {
     if (m.type() === 'error' && !allowed.some((a) => m.text().includes(a))) page.problems.push(m.text());
@@ -224,7 +224,8 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   assert.equal(textW * 3, textH * 4);
   await endTitle(page);
   await showsShot(page, 'menu1.png');
-  // 640x480 at the largest whole multiple that fits (the viewport is 1280x1000).
+  // 640x480 at the largest whole multiple that fits (the viewport is 1280x1100,
+  // the page's bar below the screen takes far less than 140 pixels).
   assert.deepEqual(await cssSize(page), [1280, 960]);
 
   // Alt+Enter is the page's: full screen and back, its Enter never
