@@ -39,11 +39,15 @@ function cpuTicks(pids) {
   }
   return total;
 }
-async function cpuPercent(browser) {
+// CPU of every process of the browser over the window, in % of one core;
+// with page, also the retraces the program waited for per second meanwhile.
+async function cpuPercent(browser, page) {
   const pids = processTree(browser.process().pid);
-  const before = cpuTicks(pids);
+  const retraces = () => (page ? page.evaluate(() => window.zindo.retraces()) : 0);
+  const before = cpuTicks(pids), retracesBefore = await retraces(), start = Date.now();
   await sleep(seconds * 1000);
-  return 100 * (cpuTicks(pids) - before) / ticksPerSecond / seconds;
+  const cpu = 100 * (cpuTicks(pids) - before) / ticksPerSecond / seconds;
+  return { cpu, rate: (await retraces() - retracesBefore) / ((Date.now() - start) / 1000) };
 }
 function rendererMiB(browser) {
   let most = 0;
@@ -87,11 +91,11 @@ async function atMenu(setup) {
 }
 
 const withSound = await atMenu('3932');
-const cpuSound = await cpuPercent(withSound.browser);
+const { cpu: cpuSound, rate } = await cpuPercent(withSound.browser, withSound.page);
 const memory = rendererMiB(withSound.browser);
 await close(withSound.browser);
 const quiet = await atMenu('5');
-const cpuQuiet = await cpuPercent(quiet.browser);
+const { cpu: cpuQuiet } = await cpuPercent(quiet.browser, quiet.page);
 const memoryQuiet = rendererMiB(quiet.browser);
 await close(quiet.browser);
 
@@ -99,7 +103,7 @@ const emptyBrowser = await launch();
 const emptyPage = await emptyBrowser.newPage();
 await emptyPage.goto(`${base}/empty/index.html`);
 await sleep(1000);
-const cpuEmpty = await cpuPercent(emptyBrowser);
+const { cpu: cpuEmpty } = await cpuPercent(emptyBrowser);
 await close(emptyBrowser);
 server.close();
 fs.rmSync(empty, { recursive: true, force: true });
@@ -113,5 +117,6 @@ console.log(`first frame of the dialog: ${withSound.firstFrameMs.toFixed(0)} ms 
             `(${quiet.firstFrameMs.toFixed(0)} ms in the second run)`);
 console.log(`CPU at rest in the menu, all browser processes: ${cpuSound.toFixed(1)} % with music, ` +
             `${cpuQuiet.toFixed(1)} % without; the empty page ${cpuEmpty.toFixed(1)} % (over ${seconds} s)`);
+console.log(`retraces in the menu (the 60 Hz mode): ${rate.toFixed(2)} a second`);
 console.log(`renderer resident memory in the menu: ${memory.toFixed(0)} MiB with music, ` +
             `${memoryQuiet.toFixed(0)} MiB without`);
