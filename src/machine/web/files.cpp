@@ -7,7 +7,6 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "machine/web/web_machine.h"
 
 // clang-format off
 EM_JS(void, web_offer_download, (const char* name), {
@@ -18,12 +17,10 @@ EM_JS(void, web_offer_download, (const char* name), {
 namespace machine::web {
 namespace {
 
+// The export's name for its download: NoteExport comes once it is closed.
 std::string last_created;
 
 }  // namespace
-
-const std::string& LastCreatedFile() { return last_created; }
-
 }  // namespace machine::web
 
 namespace machine {

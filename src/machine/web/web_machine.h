@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace machine::web {
 
@@ -58,11 +57,6 @@ void MouseEvent(int x, int y, uint16_t buttons);
 // retrace instead of burning the core.
 void ProgramPoll();
 void NoteRetraceForPolls();
-
-// ---- files (files.cpp) ----
-
-// The name of the file the program created last ("" before any).
-const std::string& LastCreatedFile();
 
 // ---- sound (player.cpp) ----
 
