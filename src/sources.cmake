@@ -22,7 +22,7 @@ set(ZINDO_PROGRAM_SOURCES
 set(ZINDO_MACHINE_PC_SOURCES
   machine/pc/bios_keyboard.cpp machine/pc/dos_files.cpp
   machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp machine/pc/key_map.cpp
-  machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp
+  machine/pc/mouse_driver.cpp machine/pc/png_writer.cpp machine/pc/scan_codes.cpp
   machine/pc/signal_end.cpp machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp)
 
@@ -37,23 +37,26 @@ set(ZINDO_MACHINE_HEADLESS_SOURCES
   machine/headless/audio.cpp machine/headless/clock.cpp
   machine/headless/command_line.cpp machine/headless/console.cpp
   machine/headless/keyboard.cpp machine/headless/mouse.cpp
-  machine/headless/png_writer.cpp machine/headless/run.cpp
+  machine/headless/run.cpp
   machine/headless/script.cpp machine/headless/signals.cpp
   machine/headless/trace.cpp machine/headless/video.cpp
   machine/headless/wav_writer.cpp)
 
 # The desktop machine's pure rules, which its unit tests link on their own.
 set(ZINDO_MACHINE_SDL_RULES_SOURCES
+  machine/sdl/command_line.cpp machine/sdl/host_folders.cpp
   machine/sdl/retrace_clock.cpp machine/sdl/scancode_map.cpp
-  machine/sdl/screen_mapping.cpp)
+  machine/sdl/screen_mapping.cpp machine/sdl/screen_scaler.cpp
+  machine/sdl/settings.cpp)
 
 # The desktop machine: SDL2 window, input and audio, and the terminal.
 set(ZINDO_MACHINE_SDL_SOURCES
   machine/sdl/audio.cpp machine/sdl/console.cpp machine/sdl/display_connection.cpp
   machine/sdl/events.cpp
   machine/sdl/frame_log.cpp machine/sdl/keyboard.cpp machine/sdl/mouse.cpp
-  machine/sdl/process.cpp machine/sdl/terminal_console.cpp
-  machine/sdl/video.cpp machine/sdl/window.cpp)
+  machine/sdl/process.cpp machine/sdl/screenshot.cpp
+  machine/sdl/terminal_console.cpp machine/sdl/video.cpp
+  machine/sdl/window.cpp)
 
 # The browser machine (built by web/ with Emscripten): the page's canvas,
 # keys, mouse, files and audio worklet.

@@ -12,6 +12,9 @@ SKIP = 77
 # A sanitizer build's leak check looks at the reader's memory, not at what
 # the system libraries of a desktop keep until the end.
 LSAN_OPTIONS = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt")
+# The reader remembers its window in the configuration folder: each test
+# process gets an empty one, so no run sees what an earlier one left.
+CONFIG_HOME = tempfile.mkdtemp(prefix="zindo-config-")
 
 
 def skip(why):
@@ -72,6 +75,7 @@ def scratch_with_issue(bin_dir, need_issue):
 def environment_without_display():
     env = dict(os.environ)
     env["LSAN_OPTIONS"] = LSAN_OPTIONS
+    env["XDG_CONFIG_HOME"] = CONFIG_HOME
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
         env.pop(name, None)
     return env
@@ -102,6 +106,7 @@ class XServer:
     def env(self, base=None):
         env = dict(base if base is not None else os.environ)
         env["LSAN_OPTIONS"] = LSAN_OPTIONS
+        env.setdefault("XDG_CONFIG_HOME", CONFIG_HOME)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("SDL_VIDEODRIVER", None)
         env["DISPLAY"] = self.display

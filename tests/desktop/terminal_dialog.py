@@ -1,6 +1,8 @@
 """The setup dialog on a real terminal and on a pipe: raw keys without
 Enter, Ctrl-C as a dropped key, the terminal's mode given back on every way
-out, and the end of the input as a clear end of the program."""
+out, and the end of the input as a clear end of the program. A pipe is the
+terminal console only when asked for (--console terminal): by itself it
+means no terminal, and the console is the window."""
 import os
 import signal
 import subprocess
@@ -17,7 +19,7 @@ NO_DISPLAY = "Can't open a window: no display could be reached"
 
 
 def run_with_input(folder, data):
-    return subprocess.run([ZINDO], cwd=folder, input=data, capture_output=True, timeout=30,
+    return subprocess.run([ZINDO, "--console", "terminal"], cwd=folder, input=data, capture_output=True, timeout=30,
                           env=environment_without_display())
 
 
@@ -31,7 +33,7 @@ def test_input_at_its_end(folder):
 
 
 def test_pipe_drops_ctrl_c_and_ignores_interrupts(folder):
-    process = subprocess.Popen([ZINDO], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen([ZINDO, "--console", "terminal"], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, env=environment_without_display())
     try:
         # The dialog is up once the device menu is written; the break check

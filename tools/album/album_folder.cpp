@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "machine/headless/png_writer.h"
+#include "machine/pc/png_writer.h"
 #include "stop_signals.h"
 
 namespace fs = std::filesystem;

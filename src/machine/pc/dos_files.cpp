@@ -12,13 +12,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "machine/machine.h"
+#include "machine/pc/dos_files.h"
 
 namespace machine {
 namespace {
 
-std::FILE* OpenStream(const char* name, int flags, const char* mode) {
-    const int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+std::string read_folder;
+std::string create_folder;
+std::vector<files::FailedRead> failed_reads;
+
+std::string InFolder(const std::string& folder, const char* name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::FILE* OpenStream(const std::string& path, int flags, const char* mode) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     std::FILE* file = fdopen(fd, mode);
     if (!file) close(fd);
@@ -27,10 +39,33 @@ std::FILE* OpenStream(const char* name, int flags, const char* mode) {
 
 }  // namespace
 
-std::FILE* DosOpenForReading(const char* name) { return OpenStream(name, O_RDONLY, "rb"); }
+namespace files {
+
+void SetFolders(const std::string& read, const std::string& create) {
+    read_folder = read;
+    create_folder = create;
+}
+
+std::string ReadPath(const char* name) { return InFolder(read_folder, name); }
+std::string CreatePath(const char* name) { return InFolder(create_folder, name); }
+const std::vector<FailedRead>& FailedReads() { return failed_reads; }
+
+}  // namespace files
+
+std::FILE* DosOpenForReading(const char* name) {
+    const std::string path = files::ReadPath(name);
+    std::FILE* file = OpenStream(path, O_RDONLY, "rb");
+    if (!file) {
+        const int error = errno;
+        bool known = false;
+        for (const files::FailedRead& failed : failed_reads) known = known || failed.path == path;
+        if (!known) failed_reads.push_back(files::FailedRead{path, error});
+    }
+    return file;
+}
 
 std::FILE* DosCreate(const char* name) {
-    return OpenStream(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "wb");
+    return OpenStream(files::CreatePath(name), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "wb");
 }
 
 }  // namespace machine

@@ -1,6 +1,7 @@
 // The sound card's output: an SDL audio device at the rate and channel
 // count the setup chose, fed by the player from the audio thread.
 #include <algorithm>
+#include <cstdio>
 
 #include "machine/backend.h"
 #include "machine/player/player.h"
@@ -28,10 +29,23 @@ void FillAudio(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
+// The player refuses and the program says only "Cannot initialize player!
+// Check your setup!": the audio system's own reason goes to standard error.
+void SayWhyNoAudio(int rate_hz, int channels, const char* why) {
+    std::fprintf(stderr, "zindo: no audio output at %d Hz, %d channel%s: %s\n", rate_hz, channels,
+                 channels == 1 ? "" : "s", why && *why ? why : "no reason given");
+}
+
 bool OpenAudio(int rate_hz, int channels) {
     CloseAudio();
-    if (rate_hz <= 0 || (channels != 1 && channels != 2)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (rate_hz <= 0 || (channels != 1 && channels != 2)) {
+        SayWhyNoAudio(rate_hz, channels, "not a format of the sound card");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SayWhyNoAudio(rate_hz, channels, SDL_GetError());
+        return false;
+    }
     SDL_AudioSpec wanted = {};
     wanted.freq = rate_hz;
     wanted.format = AUDIO_S16SYS;
@@ -44,6 +58,7 @@ bool OpenAudio(int rate_hz, int channels) {
     SDL_AudioSpec got = {};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (device == 0) {
+        SayWhyNoAudio(rate_hz, channels, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

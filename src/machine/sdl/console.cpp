@@ -1,48 +1,138 @@
-// The console of the DOS console library: the terminal the program was
-// started from for text, and two keyboards for keys: the terminal's, and
-// the window's while it is open (its make codes reach the BIOS handler,
-// which buffers their characters).
+// The console of the DOS console library, in one of two places: the
+// terminal the program was started from, or the window's own 80x25 text
+// screen. Keys come from the window while it is open (its make codes reach
+// the BIOS handler, which buffers their characters) and from standard
+// input: the terminal's raw keys, or the bytes of a pipe or a file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
+#include "machine/pc/dos_files.h"
+#include "machine/pc/text_screen.h"
+#include "machine/pc/video_card.h"
+#include "machine/sdl/host_folders.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
 
 namespace machine {
+namespace sdl {
 namespace {
 
 // How long one look at the keyboards waits while a key is awaited: the
-// window's events end it at once; the terminal is watched in between.
+// window's events end it at once; the terminal, a pipe and the cursor's
+// blink are looked at in between.
 constexpr int kKeyWaitMs = 10;
+
+// The lines written since the text screen was last cleared: at an end with
+// a message, that message.
+std::vector<std::string> message;
 
 bool TakeKey(uint8_t& key) {
     if (!keyboard::ConsoleBufferEmpty()) {
         key = keyboard::ConsoleBufferTake();
         return true;
     }
-    return terminal::ReadKey(key, 0) == terminal::Read::kKey;
+    return Config().keys_from_input && terminal::ReadKey(key, 0) == terminal::Read::kKey;
+}
+
+// Only visible characters: the bell line reads as nothing on a terminal.
+bool Visible(const std::string& line) {
+    for (unsigned char c : line) {
+        if (c >= 0x20) return true;
+    }
+    return false;
+}
+
+// Waits for a key typed into the window or its close button, the text
+// screen blinking its cursor meanwhile.
+void HoldUntilKey() {
+    for (;;) {
+        CheckSignals();
+        PresentTextScreen();
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, kKeyWaitMs)) continue;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
+        if (event.type == SDL_QUIT) return;
+        if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                ShowFrameAgain();
+            }
+        }
+    }
 }
 
 }  // namespace
 
-void ConsoleClear() { terminal::Clear(); }
-void ConsoleWriteLine(std::string_view text) { terminal::WriteLine(text); }
+void ForgetMessage() { message.clear(); }
+
+void EndWithMessage(int) {
+    // Where the reader looked for what it could not open: the program says
+    // only "Fatal system error.", the machine knows which folder it was.
+    std::vector<std::string> where;
+    for (const files::FailedRead& failed : files::FailedReads()) {
+        const size_t slash = failed.path.rfind('/');
+        const std::string name = slash == std::string::npos ? failed.path : failed.path.substr(slash + 1);
+        const std::string folder = slash == std::string::npos ? "." : failed.path.substr(0, slash);
+        where.push_back(name + ": " + std::strerror(failed.error) + " (in " + AbsolutePath(folder) + ")");
+    }
+    if (!Config().window_console) {
+        for (const std::string& line : where) std::fprintf(stderr, "zindo: %s\n", line.c_str());
+        return;
+    }
+    for (const std::string& line : message) {
+        if (Visible(line)) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    for (const std::string& line : where) std::fprintf(stderr, "zindo: %s\n", line.c_str());
+    std::fflush(stderr);
+    if (!WindowIsOpen() || card::Mode() != kModeText) return;
+    for (const std::string& line : where) text::WriteLine(line);
+    HoldUntilKey();
+}
+
+}  // namespace sdl
+
+void ConsoleClear() {
+    if (!sdl::Config().window_console) {
+        terminal::Clear();
+        return;
+    }
+    text::Clear();
+    sdl::ForgetMessage();
+    sdl::PresentTextScreen();
+}
+
+void ConsoleWriteLine(std::string_view text) {
+    if (!sdl::Config().window_console) {
+        terminal::WriteLine(text);
+        return;
+    }
+    text::WriteLine(text);
+    sdl::message.emplace_back(text);
+    sdl::PresentTextScreen();
+}
 
 bool ConsoleKeyWaiting() {
     sdl::ProgramPoll();
-    return !keyboard::ConsoleBufferEmpty() || terminal::KeyReady();
+    sdl::PresentTextScreen();
+    return !keyboard::ConsoleBufferEmpty() || (sdl::Config().keys_from_input && terminal::KeyReady());
 }
 
 uint8_t ConsoleReadKey() {
     for (;;) {
         sdl::CheckSignals();
         sdl::PumpEvents();
+        sdl::PresentTextScreen();
         uint8_t key = 0;
-        if (TakeKey(key)) {
+        if (sdl::TakeKey(key)) {
             sdl::LogEvent("consolekey", key);
             return key;
         }
         if (sdl::WindowIsOpen()) {
-            sdl::WaitForEvents(kKeyWaitMs);
+            sdl::WaitForEvents(sdl::kKeyWaitMs);
             continue;
         }
         // Only the terminal can answer, and it has nothing more to say: the

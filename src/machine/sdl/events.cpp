@@ -54,6 +54,7 @@ void PumpEvents() {
     if (!WindowIsOpen()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
+    CheckTitle();
 }
 
 void WaitForEvents(int timeout_ms) {

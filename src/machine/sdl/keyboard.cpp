@@ -25,11 +25,19 @@ bool enter_taken_by_window = false;
 
 bool IsEnter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
 
+// The host's screenshot key: the program has no use for F12 (its keys are
+// F1 to F3), so taking it from the machine changes nothing it does.
+constexpr SDL_Scancode kScreenshotKey = SDL_SCANCODE_F12;
+
 }  // namespace
 
 void KeyEvent(const SDL_KeyboardEvent& event) {
     const SDL_Scancode key = event.keysym.scancode;
     const bool down = event.type == SDL_KEYDOWN;
+    if (key == kScreenshotKey) {
+        if (down && !event.repeat) TakeScreenshot();
+        return;
+    }
     if (IsEnter(key)) {
         if (down && !event.repeat && (event.keysym.mod & KMOD_ALT)) {
             enter_taken_by_window = true;

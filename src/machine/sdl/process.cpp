@@ -4,6 +4,8 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,8 +14,17 @@
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
 #include "machine/pc/signal_end.h"
+#include "machine/pc/dos_files.h"
+#include "machine/sdl/host_folders.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
+
+#ifndef ZINDO_VERSION
+#define ZINDO_VERSION "unknown"
+#endif
+#ifndef ZINDO_DATA_DIR
+#define ZINDO_DATA_DIR "/usr/share/zindo"
+#endif
 
 namespace machine::sdl {
 namespace {
@@ -23,6 +34,43 @@ struct sigaction saved_interrupt;
 bool interrupt_ignored = false;
 bool released = false;
 bool display_lost = false;
+Configuration configuration;
+
+constexpr int kExitUsage = 2;
+constexpr char kArchiveName[] = "zelkofru.n";
+
+// The issue's folder when none is named: the current directory when the
+// issue is there (the original ran beside its files), else the sample
+// issue beside the program (a build tree) or where the install put it.
+std::string DefaultIssueFolder() {
+    if (IsFile(kArchiveName)) return "";
+    const std::string beside = ProgramFolder();
+    if (!beside.empty() && IsFile(beside + "/" + kArchiveName)) return beside;
+    return ZINDO_DATA_DIR;
+}
+
+// Saved articles go where the person started the reader from a terminal,
+// else (a launcher, a file manager) into the documents folder.
+std::string DefaultSaveFolder() {
+    if (isatty(STDOUT_FILENO)) return "";
+    return UserFolder("DOCUMENTS");
+}
+
+void ReadCommandLine(int argc, const char* const* argv, CommandLine& line) {
+    std::string error;
+    if (!ParseCommandLine(argc, argv, line, error)) {
+        std::fprintf(stderr, "zindo: %s\n%.*s", error.c_str(), int(Usage().size()), Usage().data());
+        std::exit(kExitUsage);
+    }
+    if (line.help) {
+        std::fwrite(Usage().data(), 1, Usage().size(), stdout);
+        std::exit(0);
+    }
+    if (line.version) {
+        std::printf("zindo %s\n", ZINDO_VERSION);
+        std::exit(0);
+    }
+}
 
 void OnEndingSignal(int sig) { ending_signal = sig; }
 
@@ -46,11 +94,33 @@ void Catch(int sig, void (*handler)(int), struct sigaction* saved) {
 
 }  // namespace
 
-void Start() {
+const Configuration& Config() { return configuration; }
+
+void Start(int argc, const char* const* argv) {
+    CommandLine line;
+    ReadCommandLine(argc, argv, line);
+    const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    configuration.window_console = line.console == ConsoleChoice::kWindow ||
+                                   (line.console == ConsoleChoice::kAutomatic && !on_terminal);
+    // A terminal keeps its keys for the terminal console; a pipe or a file
+    // gives its bytes as keys to either console.
+    configuration.keys_from_input = !configuration.window_console || !isatty(STDIN_FILENO);
+    configuration.scale_mode = line.scale_mode;
+    configuration.scale = line.scale;
+    std::string error;
+    if (!LoadSettings(configuration.remembered, error)) {
+        std::fprintf(stderr, "zindo: %s; the remembered window is ignored\n", error.c_str());
+        configuration.remembered = WindowSettings{};
+    }
+    configuration.full_screen = line.full_screen || configuration.remembered.full_screen;
+    const std::string issue = line.issue_dir.empty() ? DefaultIssueFolder() : line.issue_dir;
+    configuration.issue_folder = AbsolutePath(issue);
+    files::SetFolders(issue, line.save_dir.empty() ? DefaultSaveFolder() : line.save_dir);
+
     // SDL would turn SIGINT and SIGTERM into a quit event; the machine
     // decides about signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    terminal::Open();
+    if (!configuration.window_console) terminal::Open();
     // Retrace waits end within microseconds of their time, not the 50 us
     // the kernel may otherwise add to batch wake-ups.
     prctl(PR_SET_TIMERSLACK, 1000UL);
@@ -61,6 +131,9 @@ void Start() {
     // stops short, as on a full disk) instead of killing the process.
     signal(SIGXFSZ, SIG_IGN);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Catch(sig, OnCrash, &saved_crash[sig]);
+    // The window is the console's screen: without a display nobody could
+    // read the first question, so nothing is asked.
+    if (configuration.window_console) OpenWindow();
 }
 
 int64_t NowNs() {
@@ -85,6 +158,7 @@ void ReleaseMachine(int code) {
         ForgetWindow();
     } else {
         CloseWindow();
+        SaveWindowSettings();
         SDL_Quit();
     }
     terminal::Restore();
@@ -137,6 +211,7 @@ void ConsoleSetBreakCheck(bool on) {
 }
 
 void Exit(int code) {
+    if (code != 0) sdl::EndWithMessage(code);
     sdl::ReleaseMachine(code);
     std::exit(code);
 }

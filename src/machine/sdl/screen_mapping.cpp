@@ -41,6 +41,24 @@ OutputRect PlaceScreen(int screen_w, int screen_h, int out_w, int out_h) {
     return Centred(w, h, out_w, out_h);
 }
 
+Presentation Present(int screen_w, int screen_h, int out_w, int out_h, ScaleMode mode) {
+    Presentation p;
+    p.rect = PlaceScreen(screen_w, screen_h, out_w, out_h);
+    if (p.rect.w <= 0 || p.rect.h <= 0) return p;
+    const int kx = p.rect.w / screen_w;
+    const int ky = p.rect.h / screen_h;
+    if (mode == ScaleMode::kInteger && kx >= 1 && ky >= 1) {
+        p.kx = kx;
+        p.ky = ky;
+        p.rect = Centred(screen_w * kx, screen_h * ky, out_w, out_h);
+        return p;
+    }
+    p.kx = std::max(kx, 1);
+    p.ky = std::max(ky, 1);
+    p.filtered = p.kx * screen_w != p.rect.w || p.ky * screen_h != p.rect.h;
+    return p;
+}
+
 int OpeningScale(int usable_w, int usable_h) {
     const int scale = std::min(usable_w / 640, (usable_h - kFrameAllowance) / 480);
     return std::max(scale, 1);

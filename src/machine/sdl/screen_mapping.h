@@ -25,6 +25,25 @@ struct ScreenPoint {
 // not; 320x200 has tall pixels and is stretched to the largest 4:3 area.
 OutputRect PlaceScreen(int screen_w, int screen_h, int out_w, int out_h);
 
+// How a screen is brought to the window's size: whole multiples, then a
+// sharp-edged filter for what is left (default: every screen pixel stays a
+// block of equal size, its edges at most one output pixel soft), or whole
+// multiples only, letterboxed.
+enum class ScaleMode { kSharp, kInteger };
+
+// How a screen of screen_w x screen_h is drawn in an output of out_w x
+// out_h: its picture enlarged kx times across and ky times down (each
+// pixel a block, no rows of uneven height), then, when filtered, brought
+// to rect by a linear filter; rect is exactly kx x ky the screen otherwise.
+// Integer mode keeps to whole multiples while one fits, else it is sharp.
+struct Presentation {
+    OutputRect rect;
+    int kx = 1;
+    int ky = 1;
+    bool filtered = false;
+};
+Presentation Present(int screen_w, int screen_h, int out_w, int out_h, ScaleMode mode);
+
 // The whole multiple of 640x480 a new window opens at on a screen whose
 // usable area is usable_w x usable_h (at least 1).
 int OpeningScale(int usable_w, int usable_h);

@@ -6,16 +6,36 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "machine/sdl/command_line.h"
 #include "machine/sdl/screen_mapping.h"
+#include "machine/sdl/settings.h"
 
 namespace machine::sdl {
 
 // ---- process (process.cpp) ----
 
-// Readies the machine before the program's first statement: the terminal in
-// raw key mode, the signal handlers, SDL's hints. zindo's main calls it.
-void Start();
+// Readies the machine before the program's first statement from zindo's
+// command line: --help, --version and usage errors end here (exit 2 for an
+// error, before any window); then the folders, the remembered window, the
+// console (the terminal in raw key mode, or the window, opened now so a
+// missing display is said before the first question), the signal
+// handlers, SDL's hints. zindo's main calls it.
+void Start(int argc, const char* const* argv);
+
+// What the command line and the settings file made of the machine.
+struct Configuration {
+    bool window_console = false;  // the console is the window's text screen
+    bool keys_from_input = false; // bytes of standard input are console keys
+    ScaleMode scale_mode = ScaleMode::kSharp;
+    int scale = 0;                // --scale, 0 when not given
+    bool full_screen = false;
+    WindowSettings remembered;    // as the settings file left it
+    std::string issue_folder;     // where the issue is read, as a person would name it
+};
+const Configuration& Config();
 
 // The steady clock, in nanoseconds.
 int64_t NowNs();
@@ -36,6 +56,17 @@ void ReleaseMachine(int code);
 // said to a display that is gone), and the process ends with
 // kExitDisplayLost. Called from Xlib's handler of a lost connection.
 [[noreturn]] void EndDisplayLost(const char* display);
+
+// ---- console (console.cpp) ----
+
+// A run ends with this code: when it ends with a message on the window's
+// text screen, the message goes to standard error too, and the window
+// keeps it until a key or the close button. Also names the folder a file
+// could not be read in.
+void EndWithMessage(int code);
+
+// The text screen was cleared by a mode set: what it said is gone.
+void ForgetMessage();
 
 // ---- events (events.cpp) ----
 
@@ -70,6 +101,17 @@ void ShowFrame(int screen_w, int screen_h, const uint8_t* rgb);
 void ShowFrameAgain();
 void ToggleFullScreen();
 
+// The frame shown last, as the screen's own pixels (8-bit RGB); false when
+// none was shown yet.
+bool ShownFrame(int& screen_w, int& screen_h, const std::vector<uint8_t>*& rgb);
+
+// The title says something for a few seconds, then is the program's again.
+void SayInTitle(const std::string& text);
+void CheckTitle();
+
+// Remembers the window's size and full screen for the next run.
+void SaveWindowSettings();
+
 // The screen pixel under a point in window coordinates, for the screen size
 // of the frame shown last (outside the screen over the bars).
 ScreenPoint WindowToScreen(int wx, int wy);
@@ -79,6 +121,20 @@ ScreenPoint WindowToScreen(int wx, int wy);
 // Watches the window's connection to an X server: when it breaks, the run
 // ends through EndDisplayLost instead of Xlib's own exit with code 1.
 void WatchDisplayConnection(SDL_Window* window);
+// ---- video (video.cpp) ----
+
+// Forces the next retrace to convert and draw its frame.
+void ForgetShownFrame();
+
+// Shows the text screen with its blinking cursor when the window is the
+// console and the card is in text mode; draws only what changed.
+void PresentTextScreen();
+
+// ---- screenshot (screenshot.cpp) ----
+
+// The host's screenshot key (F12), which the program never sees: the frame
+// shown last into the pictures folder as a PNG named by the date.
+void TakeScreenshot();
 
 // ---- keyboard (keyboard.cpp) ----
 

@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "machine/pc/frame_rgb.h"
 #include "machine/pc/video_card.h"
+#include "machine/pc/text_screen.h"
 #include "machine/sdl/retrace_clock.h"
 #include "machine/sdl/sdl_machine.h"
 
@@ -29,6 +30,13 @@ uint8_t shown_dac[768];
 size_t shown_line_bytes = 0;
 bool shown_valid = false;
 std::vector<uint8_t> rgb;
+
+// The text screen as shown last: its count of changes and the cursor's
+// phase. The cursor blinks on the text mode's own 70 Hz timing.
+uint32_t shown_text_changes = 0;
+bool shown_cursor_on = false;
+bool shown_text_valid = false;
+const int64_t text_clock_start_ns = NowNs();
 
 // The banks a run of video memory lies in, as bits.
 uint16_t BanksOf(size_t first_byte, size_t bytes) {
@@ -72,22 +80,44 @@ void SleepUntil(int64_t when_ns) {
 
 }  // namespace
 
+void ForgetShownFrame() {
+    shown_valid = false;
+    shown_text_valid = false;
+}
+
+void PresentTextScreen() {
+    if (!Config().window_console || !WindowIsOpen() || card::Mode() != kModeText) return;
+    const uint64_t frame = uint64_t(NowNs() - text_clock_start_ns) * card::kRate70Hz / 1'000'000'000;
+    const bool cursor_on = text::CursorOnAtFrame(frame);
+    if (shown_text_valid && shown_text_changes == text::Changes() && shown_cursor_on == cursor_on) return;
+    shown_text_changes = text::Changes();
+    shown_cursor_on = cursor_on;
+    shown_text_valid = true;
+    text::Render(cursor_on, rgb);
+    ShowFrame(text::kWidth, text::kHeight, rgb.data());
+}
+
 }  // namespace machine::sdl
 
 namespace machine::backend {
 using namespace machine::sdl;
 
-// The window is the monitor of the graphics modes; the text mode is the
-// terminal, which stays as it is.
+// The window is the monitor of the graphics modes, and of the text mode
+// too when it is the console; else the text mode is the terminal, which
+// stays as it is, and the window closes. A mode set clears the text screen.
 void VideoModeSet() {
     if (card::GraphicsMode()) {
         if (!WindowIsOpen()) OpenWindow();
+    } else if (Config().window_console) {
+        text::Clear();
+        ForgetMessage();
     } else {
         CloseWindow();
     }
     grid = RetraceGrid{NowNs(), card::RetraceRateHz()};
-    shown_valid = false;
+    ForgetShownFrame();
     LogEvent("mode", card::Mode());
+    PresentTextScreen();
 }
 
 void BankSelected(uint16_t) {}
@@ -117,6 +147,8 @@ void WaitRetrace() {
             ShowFrame(w, h, rgb.data());
         }
         LogEvent("retrace", retraces, changed ? 1 : 0);
+    } else {
+        PresentTextScreen();
     }
     NoteRetraceForPolls();
 }

@@ -2,6 +2,8 @@
 // mode, closed at the return to text mode.
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "machine/machine.h"
 #include "machine/pc/video_card.h"
+#include "machine/sdl/screen_scaler.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
 
@@ -18,9 +21,37 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
-int texture_w = 0;
+int texture_w = 0;  // the enlarged picture: kx x ky the screen
 int texture_h = 0;
 bool full_screen = false;
+
+// The smallest window: the screen of the graphics modes at 1x. Below it
+// digits of the article font run together ("303" reads "308").
+constexpr int kMinimumWidth = 640, kMinimumHeight = 480;
+
+// The frame on show, as the screen's own pixels: drawn again at another
+// scale when the window changes size, and what a screenshot saves.
+std::vector<uint8_t> frame;
+int frame_w = 0;
+int frame_h = 0;
+// The presentation the texture was enlarged for, and whether the texture
+// holds the frame at it.
+Presentation shown;
+bool texture_current = false;
+// The window's last size out of full screen, and the output the borders
+// were last cleared for: the renderers that keep their picture between
+// presents need the bars cleared only when the size changes.
+int windowed_w = 0;
+int windowed_h = 0;
+int cleared_out_w = -1;
+int shown_rect_x = -1, shown_rect_y = -1, shown_rect_w = -1, shown_rect_h = -1;
+int cleared_out_h = -1;
+bool renderer_keeps_picture = false;
+bool window_was_opened = false;
+
+// The title's own text, and when a message in it gives way to it again.
+constexpr char kTitle[] = "zindo";
+int64_t title_until_ns = 0;
 
 // Drivers that show a window somebody can see, each with the variable that
 // names its display. Without a choice SDL would, with no display at all,
@@ -130,21 +161,87 @@ SDL_Renderer* CreateRenderer() {
 }
 
 [[noreturn]] void NoDisplay(const std::string& cause) {
-    terminal::WriteLine("Can't open a window: no display could be reached (" + cause + ").");
+    const std::string message = "Can't open a window: no display could be reached (" + cause + ").";
+    // With the window as the console there is no screen to say it on.
+    if (Config().window_console) {
+        std::fprintf(stderr, "zindo: %s\n", message.c_str());
+    } else {
+        terminal::WriteLine(message);
+    }
     Exit(kExitNoDisplay);
 }
 
+// The frame enlarged by whole multiples into the texture, at the size the
+// presentation asks for.
+bool EnlargeFrame(const Presentation& p) {
+    const int w = frame_w * p.kx, h = frame_h * p.ky;
+    if (!texture || texture_w != w || texture_h != h) {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture_w = texture ? w : 0;
+        texture_h = texture ? h : 0;
+        if (!texture) return false;
+    }
+    SDL_SetTextureScaleMode(texture, p.filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    EnlargeRows(frame.data(), frame_w, 0, frame_h, p.kx, p.ky, static_cast<uint32_t*>(pixels),
+                size_t(pitch) / sizeof(uint32_t));
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
 void Render() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (texture) {
-        int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-        const OutputRect place = PlaceScreen(texture_w, texture_h, out_w, out_h);
-        const SDL_Rect target = {place.x, place.y, place.w, place.h};
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    const bool resized = out_w != cleared_out_w || out_h != cleared_out_h;
+    Presentation p;
+    if (frame_w > 0) {
+        p = Present(frame_w, frame_h, out_w, out_h, Config().scale_mode);
+        const bool same = p.kx == shown.kx && p.ky == shown.ky && p.filtered == shown.filtered &&
+                          texture_w == frame_w * p.kx && texture_h == frame_h * p.ky;
+        if (!texture_current || !same) texture_current = EnlargeFrame(p);
+        shown = p;
+    }
+    const bool moved = p.rect.x != shown_rect_x || p.rect.y != shown_rect_y || p.rect.w != shown_rect_w ||
+                       p.rect.h != shown_rect_h;
+    if (!renderer_keeps_picture || resized || moved) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        cleared_out_w = out_w;
+        cleared_out_h = out_h;
+    }
+    shown_rect_x = p.rect.x;
+    shown_rect_y = p.rect.y;
+    shown_rect_w = p.rect.w;
+    shown_rect_h = p.rect.h;
+    if (texture_current) {
+        const SDL_Rect target = {p.rect.x, p.rect.y, p.rect.w, p.rect.h};
         SDL_RenderCopy(renderer, texture, nullptr, &target);
     }
     SDL_RenderPresent(renderer);
+}
+
+// The window's size at its opening: as the command line asks, else as it
+// was left, else the largest whole multiple of 640x480 that fits.
+void OpeningSize(int& w, int& h) {
+    SDL_Rect usable = {0, 0, 640, 480 + 64};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowSettings& remembered = Config().remembered;
+    if (Config().scale > 0) {
+        w = kMinimumWidth * Config().scale;
+        h = kMinimumHeight * Config().scale;
+    } else if (remembered.width > 0 && remembered.height > 0) {
+        w = remembered.width;
+        h = remembered.height;
+    } else {
+        const int scale = OpeningScale(usable.w, usable.h);
+        w = kMinimumWidth * scale;
+        h = kMinimumHeight * scale;
+    }
+    w = std::max(w, kMinimumWidth);
+    h = std::max(h, kMinimumHeight);
 }
 
 }  // namespace
@@ -160,12 +257,14 @@ void OpenWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
-    SDL_Rect usable = {0, 0, 640, 480 + 64};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const int scale = OpeningScale(usable.w, usable.h);
-    window = SDL_CreateWindow("zindo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                              480 * scale, SDL_WINDOW_RESIZABLE);
+    int w = 0, h = 0;
+    OpeningSize(w, h);
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window) NoDisplay(std::string("window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    windowed_w = w;
+    windowed_h = h;
+    window_was_opened = true;
     renderer = CreateRenderer();
     if (!renderer) {
         const std::string cause = std::string("renderer: ") + SDL_GetError();
@@ -173,13 +272,21 @@ void OpenWindow() {
         NoDisplay(cause);
     }
     WatchDisplayConnection(window);
+    SDL_RendererInfo info;
+    // SDL's software renderer draws into the window's own framebuffer,
+    // which keeps what was drawn; a GPU's back buffer does not.
+    renderer_keeps_picture = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // The program draws its own pointer into the picture.
     SDL_ShowCursor(SDL_DISABLE);
     full_screen = false;
+    cleared_out_w = cleared_out_h = -1;
+    texture_current = false;
     Render();
+    if (Config().full_screen) ToggleFullScreen();
 }
 
 void CloseWindow() {
+    if (window && !full_screen) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -188,6 +295,8 @@ void CloseWindow() {
     renderer = nullptr;
     window = nullptr;
     texture_w = texture_h = 0;
+    texture_current = false;
+    frame_w = frame_h = 0;
     if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -196,22 +305,49 @@ void ForgetWindow() {
     renderer = nullptr;
     window = nullptr;
     texture_w = texture_h = 0;
+    texture_current = false;
+    frame_w = frame_h = 0;
+}
+
+void SaveWindowSettings() {
+    if (!window_was_opened) return;
+    WindowSettings settings;
+    settings.width = windowed_w;
+    settings.height = windowed_h;
+    settings.full_screen = full_screen;
+    std::string error;
+    if (!SaveSettings(settings, error)) std::fprintf(stderr, "zindo: the window is not remembered: %s\n", error.c_str());
 }
 
 bool WindowIsOpen() { return window != nullptr; }
 
 void ShowFrame(int screen_w, int screen_h, const uint8_t* rgb) {
     if (!renderer) return;
-    if (!texture || texture_w != screen_w || texture_h != screen_h) {
-        if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                    screen_w, screen_h);
-        texture_w = texture ? screen_w : 0;
-        texture_h = texture ? screen_h : 0;
-        if (!texture) return;
-    }
-    SDL_UpdateTexture(texture, nullptr, rgb, screen_w * 3);
+    frame.assign(rgb, rgb + size_t(screen_w) * size_t(screen_h) * 3);
+    frame_w = screen_w;
+    frame_h = screen_h;
+    texture_current = false;
     Render();
+}
+
+bool ShownFrame(int& screen_w, int& screen_h, const std::vector<uint8_t>*& rgb) {
+    if (frame_w == 0) return false;
+    screen_w = frame_w;
+    screen_h = frame_h;
+    rgb = &frame;
+    return true;
+}
+
+void SayInTitle(const std::string& text) {
+    if (!window) return;
+    SDL_SetWindowTitle(window, (std::string(kTitle) + " - " + text).c_str());
+    title_until_ns = NowNs() + 4'000'000'000LL;
+}
+
+void CheckTitle() {
+    if (!window || title_until_ns == 0 || NowNs() < title_until_ns) return;
+    title_until_ns = 0;
+    SDL_SetWindowTitle(window, kTitle);
 }
 
 void ShowFrameAgain() {
@@ -220,6 +356,7 @@ void ShowFrameAgain() {
 
 void ToggleFullScreen() {
     if (!window) return;
+    if (!full_screen) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
     full_screen = !full_screen;
     SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     LogEvent("fullscreen", full_screen ? 1 : 0);
@@ -236,7 +373,8 @@ ScreenPoint WindowToScreen(int wx, int wy) {
     // Window coordinates and drawable pixels differ on a scaled desktop.
     const int px = win_w > 0 ? static_cast<int>(int64_t{wx} * out_w / win_w) : wx;
     const int py = win_h > 0 ? static_cast<int>(int64_t{wy} * out_h / win_h) : wy;
-    return OutputToScreen(px, py, PlaceScreen(screen_w, screen_h, out_w, out_h), screen_w, screen_h);
+    return OutputToScreen(px, py, Present(screen_w, screen_h, out_w, out_h, Config().scale_mode).rect, screen_w,
+                          screen_h);
 }
 
 }  // namespace machine::sdl
