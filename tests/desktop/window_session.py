@@ -9,58 +9,16 @@ import subprocess
 import sys
 import termios
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import XServer, check, need_tools, scratch_with_issue, skip, wait_for, wait_for_window
+from desktop_support import (XServer, check, need_tools, read_png_rgb, scratch_with_issue, skip, wait_for,
+                             wait_for_window)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 SETUP = "1942"  # Sound Blaster mono, 44 KHz, IRQ 7, port 220h: 44100 Hz, one channel
 RATE, CHANNELS = 44100, 1
 MENU_POINT = (100, 100)     # over the menu's text: marks row 3
 ARTICLE_POINT = (100, 135)  # the editorial's row
-
-
-def read_png_rgb(path):
-    """8-bit RGB PNG, as the replay writes it."""
-    data = open(path, "rb").read()
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is no PNG")
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length = int.from_bytes(data[pos:pos + 4], "big")
-        kind = data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            check(body[8] == 8 and body[9] == 2 and body[12] == 0, f"{path}: not 8-bit RGB")
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * 3
-    out = bytearray()
-    previous = bytearray(stride)
-    for y in range(height):
-        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-        kind, row = line[0], bytearray(line[1:])
-        for i in range(stride):
-            left = row[i - 3] if i >= 3 else 0
-            up = previous[i]
-            corner = previous[i - 3] if i >= 3 else 0
-            if kind == 1:
-                row[i] = (row[i] + left) & 255
-            elif kind == 2:
-                row[i] = (row[i] + up) & 255
-            elif kind == 3:
-                row[i] = (row[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                pred = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                row[i] = (row[i] + pred) & 255
-        out += row
-        previous = row
-    return width, height, bytes(out)
 
 
 class Session:

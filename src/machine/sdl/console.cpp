@@ -52,9 +52,24 @@ void HoldUntilKey() {
     for (;;) {
         CheckSignals();
         PresentTextScreen();
+        CheckTitle();
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, kKeyWaitMs)) continue;
-        if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            const SDL_Scancode key = event.key.keysym.scancode;
+            // The window's own keys (a screenshot, full screen) and a
+            // modifier on its way to one of them are no answer.
+            const bool modifier = key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI;
+            const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+            if (key == SDL_SCANCODE_F12) {
+                TakeScreenshot();
+            } else if (enter && (event.key.keysym.mod & KMOD_ALT)) {
+                ToggleFullScreen();
+            } else if (!modifier) {
+                return;
+            }
+            continue;
+        }
         if (event.type == SDL_QUIT) return;
         if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
@@ -124,6 +139,9 @@ bool ConsoleKeyWaiting() {
 uint8_t ConsoleReadKey() {
     for (;;) {
         sdl::CheckSignals();
+        // Each turn is a look at the keyboard: a key typed and let go
+        // before it has its bytes delivered now.
+        sdl::ProgramLooked();
         sdl::PumpEvents();
         sdl::PresentTextScreen();
         uint8_t key = 0;

@@ -111,6 +111,7 @@ void Start(int argc, const char* const* argv) {
     if (!LoadSettings(configuration.remembered, error)) {
         std::fprintf(stderr, "zindo: %s; the remembered window is ignored\n", error.c_str());
         configuration.remembered = WindowSettings{};
+        configuration.settings_damaged = true;
     }
     configuration.full_screen = line.full_screen || configuration.remembered.full_screen;
     const std::string issue = line.issue_dir.empty() ? DefaultIssueFolder() : line.issue_dir;

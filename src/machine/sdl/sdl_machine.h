@@ -33,6 +33,7 @@ struct Configuration {
     int scale = 0;                // --scale, 0 when not given
     bool full_screen = false;
     WindowSettings remembered;    // as the settings file left it
+    bool settings_damaged = false; // a person's damaged file is left as it is
     std::string issue_folder;     // where the issue is read, as a person would name it
 };
 const Configuration& Config();

@@ -310,7 +310,7 @@ void ForgetWindow() {
 }
 
 void SaveWindowSettings() {
-    if (!window_was_opened) return;
+    if (!window_was_opened || Config().settings_damaged) return;
     WindowSettings settings;
     settings.width = windowed_w;
     settings.height = windowed_h;

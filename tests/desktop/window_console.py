@@ -1,0 +1,389 @@
+"""The reader as a launcher starts it: no terminal (standard input
+/dev/null or a pipe, output to pipes), run from a home folder without the
+issue. The window is the console: its text screen, compared pixel for pixel
+with one this test draws from the VGA font, answers keys typed into the
+window and bytes piped in; the sample issue beside the program is read;
+the menu answers the arrow keys at once with the mouse untouched; an
+article lands in the documents folder; a folder lacking the archive ends on
+"Fatal system error." kept on the screen until a key. Also the command
+line (--help, --version, a usage error before any window), a damaged
+settings file, a missing display and a refused sound setup."""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from desktop_support import (XServer, check, environment_without_display, need_tools, read_png_rgb,  # noqa: E402
+                             skip, wait_for, wait_for_window)
+
+ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
+FONT_ROM = "/usr/share/seabios/vgabios-stdvga.bin"
+GREY = (0xAA, 0xAA, 0xAA)
+DIALOG = ["Zindo #05 quicksetup", "", "Choose sound device", "", "1  Sound Blaster - mono",
+          "2  Sound Blaster Pro - mono", "3  Sound Blaster Pro - stereo", "4  Gravis Ultrasound - stereo",
+          "5  No sound - no quality"]
+MENU_KEYS = ["Down", "Down", "Down"]
+
+
+def vga_font():
+    """The 8x16 glyphs of the video BIOS image, found by the shape of 'A'."""
+    if not os.path.exists(FONT_ROM):
+        skip("no seabios font")
+    rom = open(FONT_ROM, "rb").read()
+    a = rom.find(bytes([0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0]))
+    check(a >= 65 * 16, "no VGA font in the BIOS image")
+    return rom[a - 65 * 16:a - 65 * 16 + 4096]
+
+
+def text_screen(font, lines):
+    """720x400 RGB of an 80x25 screen holding the lines from the top, light
+    grey on black in 9x16 cells (the ninth column blank but for the line
+    drawing glyphs C0h..DFh, which repeat their eighth)."""
+    width = 720
+    out = bytearray(width * 400 * 3)
+    for row, line in enumerate(lines):
+        for column, ch in enumerate(line.encode("cp437")):
+            for y in range(16):
+                bits = font[ch * 16 + y]
+                for x in range(9):
+                    on = bits & (0x80 >> x) if x < 8 else (0xC0 <= ch <= 0xDF and bits & 1)
+                    if on:
+                        at = ((row * 16 + y) * width + column * 9 + x) * 3
+                        out[at:at + 3] = bytes(GREY)
+    return bytes(out)
+
+
+def compare_text_screen(shot, reference, cursor, what):
+    """Every pixel outside the cursor's cell as the reference has it; the
+    cursor's cell blank (blinked off) or one band of grey rows low in it."""
+    width = 720
+    differ = 0
+    for y in range(400):
+        for x in range(width):
+            i = (y * width + x) * 3
+            in_cursor = cursor[0] * 16 <= y < cursor[0] * 16 + 16 and cursor[1] * 9 <= x < cursor[1] * 9 + 9
+            if not in_cursor and shot[i:i + 3] != reference[i:i + 3]:
+                differ += 1
+    check(differ == 0, f"{what}: {differ} pixels differ from the text screen drawn from the font")
+    lit_rows = []
+    for y in range(16):
+        row = [shot[((cursor[0] * 16 + y) * width + cursor[1] * 9 + x) * 3:][:3] for x in range(9)]
+        lit = [p for p in row if p != b"\0\0\0"]
+        check(all(p == bytes(GREY) for p in lit), f"{what}: the cursor is not light grey")
+        if lit:
+            check(len(lit) >= 8, f"{what}: the cursor's row {y} is not the cell's width")
+            lit_rows.append(y)
+    check(not lit_rows or (lit_rows[0] >= 12 and lit_rows == list(range(lit_rows[0], lit_rows[-1] + 1))),
+          f"{what}: the cursor is no band low in its cell: rows {lit_rows}")
+    return bool(lit_rows)
+
+
+class Person:
+    """A home folder with its configuration, documents and pictures."""
+
+    def __init__(self):
+        self.home = os.path.realpath(__import__("tempfile").mkdtemp(prefix="zindo-home-"))
+        self.config = os.path.join(self.home, ".config")
+        self.documents = os.path.join(self.home, "Dokumente")
+        self.pictures = os.path.join(self.home, "Bilder")
+        for folder in (self.config, self.documents, self.pictures):
+            os.makedirs(folder)
+        with open(os.path.join(self.config, "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOCUMENTS_DIR="$HOME/Dokumente"\nXDG_PICTURES_DIR="$HOME/Bilder"\n')
+
+    def env(self, x=None):
+        env = x.env() if x else environment_without_display()
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config, SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=os.devnull)
+        return env
+
+    def settings(self):
+        return os.path.join(self.config, "zindo", "settings")
+
+
+class Run:
+    def __init__(self, x, person, args, stdin=subprocess.DEVNULL, name="run"):
+        self.x = x
+        self.person = person
+        self.frame_log = os.path.join(person.home, name + ".log")
+        env = person.env(x)
+        env["ZINDO_FRAME_LOG"] = self.frame_log
+        self.process = subprocess.Popen([ZINDO, *args], cwd=person.home, stdin=stdin, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, env=env, start_new_session=True)
+        self.window = None
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True,
+                              check=args[0] != "search", timeout=30).stdout
+
+    def open(self):
+        try:
+            self.window = wait_for_window(self.xdo)
+        except AssertionError:
+            print(self.process.poll(), self.process.stderr.read1().decode(errors="replace") if self.process.poll()
+                  is not None else "")
+            raise
+        self.xdo("windowfocus", "--sync", self.window)
+
+    def log(self):
+        if not os.path.exists(self.frame_log):
+            return []
+        return [line.split() for line in open(self.frame_log) if line.strip()]
+
+    def mode(self):
+        modes = [f[2] for f in self.log() if f[1] == "mode"]
+        return modes[-1] if modes else None
+
+    def still(self, frames=45):
+        count = 0
+        for fields in self.log():
+            if fields[1] == "retrace":
+                count = count + 1 if fields[3] == "0" else 0
+            elif fields[1] == "mode":
+                count = 0
+        return count >= frames
+
+    def screenshot(self):
+        """F12: the machine's own picture of its screen, in the pictures folder."""
+        before = set(os.listdir(self.person.pictures))
+        self.xdo("key", "F12")
+        new = wait_for(lambda: set(os.listdir(self.person.pictures)) - before, 10, "the screenshot file")
+        path = os.path.join(self.person.pictures, new.pop())
+        check(os.path.basename(path).startswith("zindo-") and path.endswith(".png"), f"screenshot named {path}")
+        wait_for(lambda: "Bilder" in self.xdo("getwindowname", self.window), 5, "the title naming the shot")
+        time.sleep(0.2)
+        return read_png_rgb(path)
+
+    def window_shot(self):
+        path = os.path.join(self.person.home, "window.rgb")
+        subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:" + path], env=self.x.env(),
+                       check=True, timeout=30)
+        return open(path, "rb").read()
+
+    def finish(self, timeout=30):
+        code = self.process.wait(timeout)
+        return code, self.process.stdout.read().decode(errors="replace"), \
+            self.process.stderr.read().decode(errors="replace")
+
+
+def window_shows(window_rgb, window_w, rect, scale, screen, screen_w, what, cursor=None):
+    """The window's pixels in rect are the screen's, each an equal block
+    (the blinking cursor's cell aside)."""
+    x0, y0, w, h = rect
+    kx, ky = scale
+    differ = 0
+    for y in range(0, h, 3):
+        for x in range(0, w, 3):
+            if cursor and cursor[0] == y // ky // 16 and cursor[1] == x // kx // 9:
+                continue
+            got = window_rgb[((y0 + y) * window_w + x0 + x) * 3:][:3]
+            want = screen[((y // ky) * screen_w + x // kx) * 3:][:3]
+            differ += got != want
+    check(differ == 0, f"{what}: {differ} sampled window pixels differ from the screen at {kx}x{ky}")
+
+
+def replay_menu_after_keys(person):
+    ref = os.path.join(person.home, "replay")
+    os.makedirs(ref)
+    for name in ("zelkofru.n", "frunzelk.o"):
+        shutil.copy(os.path.join(BIN, name), ref)
+    script = ["0 type 5", "3000 key Space down", "3100 key Space up"]
+    t = 12000
+    for key in MENU_KEYS + ["Enter"]:
+        if key == "Enter":
+            script.append(f"{t} shot menu.png")
+            t += 500
+        script += [f"{t} key {key} down", f"{t + 100} key {key} up"]
+        t += 3000  # a page turn's fades are over before the next key
+    script += [f"{t + 3000} key S down", f"{t + 3100} key S up", f"{t + 5000} key Esc down",
+               f"{t + 5100} key Esc up", f"{t + 8000} key Esc down", f"{t + 8100} key Esc up"]
+    with open(os.path.join(ref, "session.txt"), "w") as f:
+        f.write("\n".join(script) + "\n")
+    done = subprocess.run([REPLAY, "--script", "session.txt", "--limit", "60000"], cwd=ref, capture_output=True,
+                          timeout=120)
+    check(done.returncode == 0, f"replay ended with {done.returncode}: {done.stderr.decode()}")
+    exports = {n: open(os.path.join(ref, n), "rb").read() for n in os.listdir(ref)
+               if n not in ("zelkofru.n", "frunzelk.o", "session.txt", "menu.png")}
+    check(len(exports) == 1, f"the replay exported {sorted(exports)}")
+    return read_png_rgb(os.path.join(ref, "menu.png")), exports
+
+
+def test_launcher_session(x, font):
+    person = Person()
+    menu_ref, exports = replay_menu_after_keys(person)
+    # 1280x960: the text screen at 1x across and 2x down, the menu at 2x.
+    run = Run(x, person, ["--scale", "2", "--scale-mode", "integer"])
+    try:
+        run.open()
+        geometry = run.xdo("getwindowgeometry", run.window)
+        check("1280x960" in geometry, f"window is not 1280x960 at --scale 2: {geometry}")
+        time.sleep(0.5)
+        reference = text_screen(font, DIALOG)
+        w, h, shot = run.screenshot()
+        check((w, h) == (720, 400), f"the text screen's shot is {w}x{h}")
+        compare_text_screen(shot, reference, (9, 0), "the dialog")
+        # The cursor blinks: within half a second it shows both ways.
+        seen = set()
+        deadline = time.monotonic() + 3
+        while len(seen) < 2 and time.monotonic() < deadline:
+            seen.add(compare_text_screen(run.screenshot()[2], reference, (9, 0), "the dialog"))
+        check(seen == {True, False}, f"the cursor does not blink: seen {seen}")
+        window_shows(run.window_shot(), 1280, (280, 80, 720, 800), (1, 2), reference, 720, "the dialog", (9, 0))
+
+        run.xdo("type", "x5")  # a key out of range, dropped; then no sound
+        wait_for(lambda: run.mode() == "19", 30, "the title")
+        time.sleep(1.0)
+        run.xdo("key", "space")
+        wait_for(lambda: run.mode() == "257", 30, "the menu")
+        wait_for(run.still, 30, "the menu to rest")
+        for key in MENU_KEYS:
+            run.xdo("key", key)
+            time.sleep(0.3)
+            wait_for(run.still, 30, f"the menu after {key}")
+        w, h, menu = run.screenshot()
+        check((w, h) == (640, 480), f"the menu's shot is {w}x{h}")
+        differ = sum(1 for i in range(0, len(menu), 3) if menu[i:i + 3] != menu_ref[2][i:i + 3])
+        check(differ == 0, f"menu after {MENU_KEYS}: {differ} pixels differ from the replay's shot")
+        window_shows(run.window_shot(), 1280, (0, 0, 1280, 960), (2, 2), menu, 640, "the menu")
+
+        run.xdo("key", "Return")
+        time.sleep(0.5)
+        wait_for(run.still, 30, "the article")
+        run.xdo("key", "s")
+        name = next(iter(exports))
+        path = os.path.join(person.documents, name)
+        wait_for(lambda: os.path.exists(path) and open(path, "rb").read() == exports[name], 10,
+                 "the export in the documents folder")
+        check(not os.path.exists(os.path.join(person.home, name)), "the export landed in the current directory")
+        run.xdo("key", "Escape")
+        time.sleep(0.5)
+        wait_for(run.still, 30, "the menu again")
+        run.xdo("key", "Escape")
+        code, out, err = run.finish()
+        check(code == 0, f"exit {code}\n{err}")
+        check(out == "" and err == "", f"a clean run said something: {out!r} {err!r}")
+        settings = open(person.settings()).read()
+        check("window-size = 1280x960" in settings and "full-screen = no" in settings,
+              f"the window is not remembered:\n{settings}")
+    finally:
+        if run.process.poll() is None:
+            run.process.kill()
+
+    # The next run opens as the last one was left; a piped key answers.
+    run = Run(x, person, ["--console", "window", os.path.join(person.home, "nowhere")], stdin=subprocess.PIPE,
+              name="remembered")
+    try:
+        run.open()
+        check("1280x960" in run.xdo("getwindowgeometry", run.window), "the remembered size was not used")
+    finally:
+        run.process.kill()
+
+
+def test_missing_archive(x, font):
+    person = Person()
+    empty = os.path.join(person.home, "issue")
+    os.makedirs(empty)
+    # A damaged settings file is said in one line and the run goes on.
+    os.makedirs(os.path.dirname(person.settings()))
+    damaged = "window-size = large\n"
+    with open(person.settings(), "w") as f:
+        f.write(damaged)
+    run = Run(x, person, ["--scale-mode", "integer", empty], stdin=subprocess.PIPE)
+    try:
+        run.process.stdin.write(b"5")  # the piped byte answers the dialog
+        run.process.stdin.flush()
+        run.open()
+        wait_for(lambda: run.mode() == "3" and len([f for f in run.log() if f[1] == "mode"]) >= 1, 30,
+                 "the text mode")
+        time.sleep(1.0)
+        check(run.process.poll() is None, "the run ended without waiting for a key")
+        lines = ["Fatal system error.", "", f"frunzelk.o: No such file or directory (in {empty})",
+                 f"zelkofru.n: No such file or directory (in {empty})"]
+        w, h, shot = run.screenshot()
+        compare_text_screen(shot, text_screen(font, lines), (len(lines), 0), "the fatal end")
+        time.sleep(1.0)
+        check(run.process.poll() is None, "the run ended without a key")
+        run.xdo("key", "space")
+        code, out, err = run.finish()
+    finally:
+        if run.process.poll() is None:
+            run.process.kill()
+    check(code == 10, f"exit {code}, want 10\n{err}")
+    err_lines = err.splitlines()
+    check(len([e for e in err_lines if "settings" in e]) == 1 and "line 1" in err,
+          f"the damaged settings file is not said in one line:\n{err}")
+    check("Fatal system error." in err_lines, f"the message is not on standard error:\n{err}")
+    check(f"zindo: zelkofru.n: No such file or directory (in {empty})" in err_lines,
+          f"standard error does not say which folder was read:\n{err}")
+    check(out == "", f"the window console wrote to standard output: {out!r}")
+    check(open(person.settings()).read() == damaged, "the damaged settings file was overwritten")
+
+
+def test_command_line(x):
+    person = Person()
+    env = person.env(x)
+    log = os.path.join(person.home, "frames.log")
+    env["ZINDO_FRAME_LOG"] = log
+    done = subprocess.run([ZINDO, "--help"], capture_output=True, text=True, env=env, timeout=10,
+                          stdin=subprocess.DEVNULL)
+    check(done.returncode == 0 and done.stdout.startswith("usage: zindo [OPTIONS] [ISSUE-DIR]"),
+          f"--help: {done.returncode} {done.stdout!r}")
+    for option in ("--console", "--fullscreen", "--scale", "--scale-mode", "--save-dir", "--version"):
+        check(option in done.stdout, f"--help does not name {option}")
+    done = subprocess.run([ZINDO, "--version"], capture_output=True, text=True, env=env, timeout=10,
+                          stdin=subprocess.DEVNULL)
+    check(done.returncode == 0 and done.stdout.startswith("zindo ") and done.stdout.count("\n") == 1,
+          f"--version: {done.returncode} {done.stdout!r}")
+    for args in (["--frobnicate"], ["--scale"], ["--scale", "x"], ["--console", "tty"], ["a", "b"]):
+        start = time.monotonic()
+        done = subprocess.run([ZINDO, *args], capture_output=True, text=True, env=env, timeout=10,
+                              stdin=subprocess.DEVNULL)
+        check(done.returncode == 2, f"{args}: exit {done.returncode}, want 2")
+        first, rest = done.stderr.split("\n", 1)
+        check(first.startswith("zindo: ") and rest.startswith("usage: zindo"), f"{args}: {done.stderr!r}")
+        check(done.stdout == "", f"{args}: the dialog or something else on standard output: {done.stdout!r}")
+        check(not os.path.exists(log), f"{args}: the machine started (a frame log was written)")
+        check(time.monotonic() - start < 5, f"{args}: took too long")
+
+
+def test_no_display_and_refused_sound():
+    person = Person()
+    # The window console without a display: said at once, nothing asked.
+    done = subprocess.run([ZINDO], cwd=person.home, capture_output=True, text=True, env=person.env(),
+                          stdin=subprocess.DEVNULL, timeout=30)
+    check(done.returncode == 50, f"no display: exit {done.returncode}, want 50")
+    check(done.stdout == "", f"no display: something was asked: {done.stdout!r}")
+    check("no display could be reached" in done.stderr, f"no display: {done.stderr!r}")
+    # A sound setup the audio system refuses: the program's message, exit
+    # 250, and the audio system's reason on standard error.
+    env = person.env()
+    env["SDL_AUDIODRIVER"] = "no-such-driver"
+    done = subprocess.run([ZINDO, "--console", "terminal"], cwd=person.home, input="1942", capture_output=True,
+                          text=True, env=env, timeout=30)
+    check(done.returncode == 250, f"refused sound: exit {done.returncode}, want 250\n{done.stderr}")
+    check("Cannot initialize player! Check your setup!" in done.stdout, f"refused sound: {done.stdout!r}")
+    check("no audio output at " in done.stderr and " Hz, 1 channel: " in done.stderr and "no-such-driver" in done.stderr,
+          f"refused sound: no reason from the audio system: {done.stderr!r}")
+
+
+def main():
+    need_tools("xdotool", "import")
+    for name in ("zelkofru.n", "frunzelk.o"):
+        if not os.path.exists(os.path.join(BIN, name)):
+            skip(f"the sample issue is not built ({name})")
+    font = vga_font()
+    test_no_display_and_refused_sound()
+    x = XServer(1600, 1200)
+    try:
+        test_command_line(x)
+        test_missing_archive(x, font)
+        test_launcher_session(x, font)
+    finally:
+        x.close()
+    print("window console: 4 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
