@@ -27,6 +27,17 @@ DIALOG = ["Zindo #05 quicksetup", "", "Choose sound device", "", "1  Sound Blast
 MENU_KEYS = ["Down", "Down", "Down"]
 
 
+def read_png(path):
+    """8-bit RGB of a PNG: through ImageMagick, which the window shots need
+    anyway, far faster than decoding in Python."""
+    done = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, timeout=30)
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, timeout=30)
+    if done.returncode != 0 or size.returncode != 0:
+        return read_png_rgb(path)
+    w, h = (int(v) for v in size.stdout.split())
+    return w, h, done.stdout
+
+
 def vga_font():
     """The 8x16 glyphs of the video BIOS image, found by the shape of 'A'."""
     if not os.path.exists(FONT_ROM):
@@ -58,18 +69,21 @@ def text_screen(font, lines):
 def compare_text_screen(shot, reference, cursor, what):
     """Every pixel outside the cursor's cell as the reference has it; the
     cursor's cell blank (blinked off) or one band of grey rows low in it."""
-    width = 720
+    width, row_bytes = 720, 720 * 3
     differ = 0
+    left, right = cursor[1] * 9 * 3, (cursor[1] * 9 + 9) * 3
     for y in range(400):
-        for x in range(width):
-            i = (y * width + x) * 3
-            in_cursor = cursor[0] * 16 <= y < cursor[0] * 16 + 16 and cursor[1] * 9 <= x < cursor[1] * 9 + 9
-            if not in_cursor and shot[i:i + 3] != reference[i:i + 3]:
-                differ += 1
-    check(differ == 0, f"{what}: {differ} pixels differ from the text screen drawn from the font")
+        got, want = shot[y * row_bytes:(y + 1) * row_bytes], reference[y * row_bytes:(y + 1) * row_bytes]
+        if cursor[0] * 16 <= y < cursor[0] * 16 + 16:
+            same = got[:left] == want[:left] and got[right:] == want[right:]
+        else:
+            same = got == want
+        differ += not same
+    check(differ == 0, f"{what}: {differ} rows differ from the text screen drawn from the font")
     lit_rows = []
     for y in range(16):
-        row = [shot[((cursor[0] * 16 + y) * width + cursor[1] * 9 + x) * 3:][:3] for x in range(9)]
+        start = ((cursor[0] * 16 + y) * width + cursor[1] * 9) * 3
+        row = [shot[start + 3 * x:start + 3 * x + 3] for x in range(9)]
         lit = [p for p in row if p != b"\0\0\0"]
         check(all(p == bytes(GREY) for p in lit), f"{what}: the cursor is not light grey")
         if lit:
@@ -154,7 +168,7 @@ class Run:
         check(os.path.basename(path).startswith("zindo-") and path.endswith(".png"), f"screenshot named {path}")
         wait_for(lambda: "Bilder" in self.xdo("getwindowname", self.window), 5, "the title naming the shot")
         time.sleep(0.2)
-        return read_png_rgb(path)
+        return read_png(path)
 
     def window_shot(self):
         path = os.path.join(self.person.home, "window.rgb")
@@ -178,8 +192,10 @@ def window_shows(window_rgb, window_w, rect, scale, screen, screen_w, what, curs
         for x in range(0, w, 3):
             if cursor and cursor[0] == y // ky // 16 and cursor[1] == x // kx // 9:
                 continue
-            got = window_rgb[((y0 + y) * window_w + x0 + x) * 3:][:3]
-            want = screen[((y // ky) * screen_w + x // kx) * 3:][:3]
+            i = ((y0 + y) * window_w + x0 + x) * 3
+            got = window_rgb[i:i + 3]
+            j = ((y // ky) * screen_w + x // kx) * 3
+            want = screen[j:j + 3]
             differ += got != want
     check(differ == 0, f"{what}: {differ} sampled window pixels differ from the screen at {kx}x{ky}")
 
@@ -207,7 +223,7 @@ def replay_menu_after_keys(person):
     exports = {n: open(os.path.join(ref, n), "rb").read() for n in os.listdir(ref)
                if n not in ("zelkofru.n", "frunzelk.o", "session.txt", "menu.png")}
     check(len(exports) == 1, f"the replay exported {sorted(exports)}")
-    return read_png_rgb(os.path.join(ref, "menu.png")), exports
+    return read_png(os.path.join(ref, "menu.png")), exports
 
 
 def test_launcher_session(x, font):
@@ -369,7 +385,7 @@ def test_no_display_and_refused_sound():
 
 
 def main():
-    need_tools("xdotool", "import")
+    need_tools("xdotool", "import", "convert", "identify")
     for name in ("zelkofru.n", "frunzelk.o"):
         if not os.path.exists(os.path.join(BIN, name)):
             skip(f"the sample issue is not built ({name})")
