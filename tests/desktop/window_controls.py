@@ -76,7 +76,11 @@ def main():
 
         # At the title the console keyboard has the keys: an Enter would end it.
         reader.toggle("1")
+        # With no window manager to grant it, full screen still covers the
+        # whole screen, so the picture is not cropped.
+        wait_for(lambda: "1024x768" in reader.xdo("getwindowgeometry", window), 10, "the window over the screen")
         reader.toggle("0")
+        wait_for(lambda: "640x480" in reader.xdo("getwindowgeometry", window), 10, "the window's size again")
         time.sleep(3.0)
         check(not any(f[2] == "257" for f in reader.events("mode")), "Alt+Enter's Enter ended the title")
         reader.xdo("key", "space")

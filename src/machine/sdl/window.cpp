@@ -1,6 +1,7 @@
 // The window that stands for the monitor: opened at the first graphics
 // mode, closed at the return to text mode.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +132,26 @@ bool OnXServerWithoutDirectRendering() {
         if (XQueryExtension(wm.info.x11.display, extension, &opcode, &first_event, &first_error)) return false;
     }
     return true;
+}
+
+// True on an X server where no window manager runs (it would name itself
+// on the root window): nobody there grants a request for full screen.
+bool OnXServerWithoutWindowManager() {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = wm.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &items, &left, &data);
+    const bool named = status == Success && type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return !named;
 }
 
 // The window's renderer: the accelerated one SDL picks, unless that would
@@ -358,7 +379,26 @@ void ToggleFullScreen() {
     if (!window) return;
     if (!full_screen) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
     full_screen = !full_screen;
-    SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (OnXServerWithoutWindowManager()) {
+        // Full screen is a request to the window manager; with none, SDL
+        // believes the window covers the screen while the X server keeps
+        // it as it was, and the picture is cropped. The window is made to
+        // cover the screen itself instead, as a window manager would.
+        SDL_SetWindowMinimumSize(window, 1, 1);
+        SDL_SetWindowBordered(window, full_screen ? SDL_FALSE : SDL_TRUE);
+        if (full_screen) {
+            SDL_Rect bounds = {0, 0, windowed_w, windowed_h};
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        } else {
+            SDL_SetWindowSize(window, windowed_w, windowed_h);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+        }
+    } else {
+        SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
     LogEvent("fullscreen", full_screen ? 1 : 0);
     ShowFrameAgain();
 }
