@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed under scripts/packages.d/ that are
-# missing, as root or through sudo.
+# missing, as root or through sudo: the lists named (reader, for the
+# reader alone), or every list.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(cat "$here"/packages.d/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+lists=()
+if [ $# -eq 0 ]; then
+  lists=("$here"/packages.d/*.txt)
+else
+  for name in "$@"; do lists+=("$here/packages.d/$name.txt"); done
+fi
+mapfile -t wanted < <(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for entry in "${wanted[@]}"; do
   # "package@command": only wanted when no other package gives the command
@@ -17,5 +24,5 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

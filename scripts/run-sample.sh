@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
-# Fresh Debian 12 to the reader on the sample issue: packages, build, run.
+# Fresh Debian 12 to the reader on the sample issue: only the packages and
+# the build the reader needs (no tests), then the reader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build"
+bash "$root/scripts/install-deps.sh" reader
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DZINDO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build" --parallel --target zindo
+# Articles are saved where the reader runs from a terminal: beside the build.
 cd "$root/build/bin"
-if [ ! -x ./zindo ]; then
-  echo "The desktop reader (zindo) was not built: SDL2 is missing or ZINDO_BUILD_SDL is off." >&2
-  exit 1
-fi
-if [ ! -f zelkofru.n ]; then
-  echo "The sample issue (zelkofru.n) is not built yet." >&2
-  exit 1
-fi
 exec ./zindo "$@"

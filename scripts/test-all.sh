@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build" -DZINDO_WERROR=ON
+bash "$root/scripts/build.sh" "$root/build" -DZINDO_WERROR=ON -DBUILD_TESTING=ON -DZINDO_BUILD_BENCH=ON
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"
 
