@@ -48,6 +48,11 @@ int cleared_out_w = -1;
 int shown_rect_x = -1, shown_rect_y = -1, shown_rect_w = -1, shown_rect_h = -1;
 int cleared_out_h = -1;
 bool renderer_keeps_picture = false;
+// Where the CPU draws anyway (an X server without direct rendering), the
+// picture is drawn by our own loops straight into the window's
+// framebuffer, and only the part that changed is sent to the X server:
+// no renderer, no texture, no stretch of SDL's.
+bool draw_on_surface = false;
 bool window_was_opened = false;
 
 // The title's own text, and when a message in it gives way to it again.
@@ -169,9 +174,18 @@ SDL_Renderer* CreateRenderer() {
         }
     }
     if (!chosen) {
-        // The software renderer's picture goes to the window as it is, not
+        // The picture goes to the window's framebuffer as it is, not
         // through yet another (OpenGL) renderer SDL would put under it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!(asked && *asked)) {
+            const SDL_Surface* surface = SDL_GetWindowSurface(window);
+            if (surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+                surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF) {
+                draw_on_surface = true;
+                LogEvent("renderer", 2);
+                return nullptr;
+            }
+        }
         chosen = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     SDL_RendererInfo info;
@@ -213,7 +227,47 @@ bool EnlargeFrame(const Presentation& p) {
     return true;
 }
 
+// Source rows first_row..end_row-1 of the frame drawn into the window's
+// framebuffer; the whole window when its size or the picture's place
+// changed. Only what was drawn goes to the X server.
+void RenderOnSurface(int first_row, int end_row) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || frame_w == 0) return;
+    const Presentation p = Present(frame_w, frame_h, surface->w, surface->h, Config().scale_mode);
+    const bool whole = surface->w != cleared_out_w || surface->h != cleared_out_h || p.rect.x != shown_rect_x ||
+                       p.rect.y != shown_rect_y || p.rect.w != shown_rect_w || p.rect.h != shown_rect_h ||
+                       p.kx != shown.kx || p.ky != shown.ky;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    uint32_t* pixels = static_cast<uint32_t*>(surface->pixels);
+    const size_t pitch = size_t(surface->pitch) / sizeof(uint32_t);
+    if (whole) {
+        SDL_FillRect(surface, nullptr, 0);
+        first_row = 0;
+        end_row = frame_h;
+    }
+    int out_first = 0, out_end = 0;
+    DrawPresentation(frame.data(), frame_w, frame_h, p, first_row, end_row, pixels, pitch, out_first, out_end);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    cleared_out_w = surface->w;
+    cleared_out_h = surface->h;
+    shown = p;
+    shown_rect_x = p.rect.x;
+    shown_rect_y = p.rect.y;
+    shown_rect_w = p.rect.w;
+    shown_rect_h = p.rect.h;
+    if (whole) {
+        SDL_UpdateWindowSurface(window);
+    } else if (out_end > out_first) {
+        const SDL_Rect changed = {p.rect.x, out_first, p.rect.w, out_end - out_first};
+        SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+    }
+}
+
 void Render() {
+    if (draw_on_surface) {
+        RenderOnSurface(0, frame_h);
+        return;
+    }
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     const bool resized = out_w != cleared_out_w || out_h != cleared_out_h;
@@ -286,8 +340,9 @@ void OpenWindow() {
     windowed_w = w;
     windowed_h = h;
     window_was_opened = true;
+    draw_on_surface = false;
     renderer = CreateRenderer();
-    if (!renderer) {
+    if (!renderer && !draw_on_surface) {
         const std::string cause = std::string("renderer: ") + SDL_GetError();
         CloseWindow();
         NoDisplay(cause);
@@ -296,7 +351,8 @@ void OpenWindow() {
     SDL_RendererInfo info;
     // SDL's software renderer draws into the window's own framebuffer,
     // which keeps what was drawn; a GPU's back buffer does not.
-    renderer_keeps_picture = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    renderer_keeps_picture =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // The program draws its own pointer into the picture.
     SDL_ShowCursor(SDL_DISABLE);
     full_screen = false;
@@ -343,12 +399,29 @@ void SaveWindowSettings() {
 bool WindowIsOpen() { return window != nullptr; }
 
 void ShowFrame(int screen_w, int screen_h, const uint8_t* rgb) {
-    if (!renderer) return;
+    if (!window || (!renderer && !draw_on_surface)) return;
+    const size_t line = size_t(screen_w) * 3;
+    int first_row = 0, end_row = screen_h;
+    if (draw_on_surface && screen_w == frame_w && screen_h == frame_h) {
+        // Only the rows that differ from the frame on show are drawn again.
+        while (first_row < end_row && std::memcmp(&frame[size_t(first_row) * line], rgb + size_t(first_row) * line, line) == 0) {
+            ++first_row;
+        }
+        while (end_row > first_row &&
+               std::memcmp(&frame[size_t(end_row - 1) * line], rgb + size_t(end_row - 1) * line, line) == 0) {
+            --end_row;
+        }
+        if (first_row == end_row) return;
+    }
     frame.assign(rgb, rgb + size_t(screen_w) * size_t(screen_h) * 3);
     frame_w = screen_w;
     frame_h = screen_h;
     texture_current = false;
-    Render();
+    if (draw_on_surface) {
+        RenderOnSurface(first_row, end_row);
+    } else {
+        Render();
+    }
 }
 
 bool ShownFrame(int& screen_w, int& screen_h, const std::vector<uint8_t>*& rgb) {
@@ -372,7 +445,10 @@ void CheckTitle() {
 }
 
 void ShowFrameAgain() {
-    if (renderer) Render();
+    if (!renderer && !draw_on_surface) return;
+    // The window was exposed or resized: all of it is drawn again.
+    cleared_out_w = cleared_out_h = -1;
+    Render();
 }
 
 void ToggleFullScreen() {
@@ -406,10 +482,14 @@ void ToggleFullScreen() {
 ScreenPoint WindowToScreen(int wx, int wy) {
     int screen_w = 0, screen_h = 0;
     card::ScreenSize(screen_w, screen_h);
-    if (!window || !renderer || screen_w == 0) return ScreenPoint{wx, wy};
+    if (!window || screen_w == 0) return ScreenPoint{wx, wy};
     int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
     SDL_GetWindowSize(window, &win_w, &win_h);
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    if (renderer) {
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    } else {
+        SDL_GetWindowSizeInPixels(window, &out_w, &out_h);
+    }
     // Window coordinates and drawable pixels differ on a scaled desktop.
     const int px = win_w > 0 ? static_cast<int>(int64_t{wx} * out_w / win_w) : wx;
     const int py = win_h > 0 ? static_cast<int>(int64_t{wy} * out_h / win_h) : wy;
