@@ -104,12 +104,12 @@ using namespace machine::sdl;
 
 // The window is the monitor of the graphics modes, and of the text mode
 // too when it is the console; else the text mode is the terminal, which
-// stays as it is, and the window closes. A mode set clears the text screen.
+// stays as it is, and the window closes. What the text screen said before
+// the mode set is no message of the end.
 void VideoModeSet() {
     if (card::GraphicsMode()) {
         if (!WindowIsOpen()) OpenWindow();
     } else if (Config().window_console) {
-        text::Clear();
         ForgetMessage();
     } else {
         CloseWindow();
