@@ -89,3 +89,79 @@ TEST(Presentation, EnlargedPixelsAreEqualBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+using machine::sdl::DrawPresentation;
+
+// Rows alternately white and black, 320x200 at 4:3 in 1280x960: each
+// source row must cover the same area of the window (4.8 rows), where a
+// plain stretch gives rows of 4 and 5; and columns stay exact blocks.
+TEST(Presentation, SharpFilterGivesEveryRowTheSameHeight) {
+    const int w = 320, h = 200, out_w = 1280, out_h = 960;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = y % 2 == 0 ? 255 : 0;
+            uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+            p[0] = v;
+            p[1] = v;
+            p[2] = uint8_t(x);  // tells the columns apart
+        }
+    }
+    const Presentation p = Present(w, h, out_w, out_h, ScaleMode::kSharp);
+    ASSERT_TRUE(p.filtered);
+    std::vector<uint32_t> out(size_t(out_w) * out_h, 0xDEADBEEF);
+    int first = 0, end = 0;
+    DrawPresentation(rgb.data(), w, h, p, 0, h, out.data(), size_t(out_w), first, end);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, out_h);
+    std::vector<double> shade(static_cast<size_t>(out_h));
+    for (int oy = 0; oy < out_h; ++oy) {
+        const uint32_t* line = &out[size_t(oy) * out_w];
+        for (int ox = 0; ox < out_w; ++ox) {
+            ASSERT_EQ(line[ox] & 0xFF, uint32_t(ox / 4) & 0xFF) << "column " << ox << " row " << oy;
+            ASSERT_EQ(line[ox] >> 16, (line[ox] >> 8) & 0xFF);
+            ASSERT_EQ(line[ox] >> 16, line[0] >> 16) << "a row is one shade across";
+        }
+        shade[size_t(oy)] = double(line[0] >> 16) / 255.0;
+    }
+    // Runs of pure white and black rows with at most two blended rows at
+    // each edge (the filter softens an edge by one enlarged row, 1.2 rows
+    // here); a blend's white belongs to the white run beside it.
+    std::vector<double> white_runs;
+    double previous = -1, pending = 0;
+    int blended = 0;
+    for (int oy = 0; oy < out_h; ++oy) {
+        const double v = shade[size_t(oy)];
+        if (v != 0.0 && v != 1.0) {
+            pending += v;
+            ASSERT_LE(++blended, 2) << "an edge softer than the filter makes it, at row " << oy;
+            continue;
+        }
+        if (v != previous) {
+            if (v == 1.0) white_runs.push_back(pending);  // black, then white
+            if (v == 0.0 && !white_runs.empty()) white_runs.back() += pending;  // white, then black
+        } else {
+            ASSERT_EQ(blended, 0) << "a blend inside a run at row " << oy;
+        }
+        if (v == 1.0) white_runs.back() += 1;
+        previous = v;
+        pending = 0;
+        blended = 0;
+    }
+    ASSERT_EQ(white_runs.size(), size_t(h / 2));
+    // 4.8 rows each, give or take what a linear filter spreads over an
+    // edge; a plain stretch gives 4 and 5.
+    for (size_t i = 1; i + 1 < white_runs.size(); ++i) EXPECT_NEAR(white_runs[i], 4.8, 0.45) << "white row " << 2 * i;
+    // Only the rows a changed source row reaches are drawn again.
+    std::vector<uint32_t> again(size_t(out_w) * out_h, 0);
+    DrawPresentation(rgb.data(), w, h, p, 100, 101, again.data(), size_t(out_w), first, end);
+    EXPECT_GE(first, 479);
+    EXPECT_LE(end, 486);
+    EXPECT_EQ(again[size_t(first - 1) * out_w], 0u);
+    EXPECT_EQ(again[size_t(end) * out_w], 0u);
+    for (int oy = first; oy < end; ++oy) EXPECT_EQ(again[size_t(oy) * out_w], out[size_t(oy) * out_w]) << oy;
+}
+
+}  // namespace
