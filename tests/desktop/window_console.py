@@ -287,14 +287,43 @@ def test_launcher_session(x, font):
         if run.process.poll() is None:
             run.process.kill()
 
-    # The next run opens as the last one was left; a piped key answers.
-    run = Run(x, person, ["--console", "window", os.path.join(person.home, "nowhere")], stdin=subprocess.PIPE,
+    # The next run opens as the last one was left, reads the issue in the
+    # folder named, takes its answer from a pipe and saves into --save-dir.
+    saves = os.path.join(person.home, "saved here")
+    os.makedirs(saves)
+    run = Run(x, person, ["--console", "window", "--save-dir", saves, BIN], stdin=subprocess.PIPE,
               name="remembered")
     try:
+        run.process.stdin.write(b"5")
+        run.process.stdin.flush()
         run.open()
         check("1280x960" in run.xdo("getwindowgeometry", run.window), "the remembered size was not used")
+        wait_for(lambda: run.mode() == "19", 30, "the title")
+        time.sleep(1.0)
+        run.xdo("key", "space")
+        wait_for(lambda: run.mode() == "257", 30, "the menu")
+        wait_for(run.still, 30, "the menu to rest")
+        for key in MENU_KEYS:
+            run.xdo("key", key)
+            time.sleep(0.3)
+            wait_for(run.still, 30, f"the menu after {key}")
+        run.xdo("key", "Return")
+        time.sleep(0.5)
+        wait_for(run.still, 30, "the article")
+        run.xdo("key", "s")
+        path = os.path.join(saves, name)
+        wait_for(lambda: os.path.exists(path) and open(path, "rb").read() == exports[name], 10,
+                 "the export in --save-dir")
+        check(not os.path.exists(os.path.join(BIN, name)), "the export landed beside the issue")
+        run.xdo("key", "Escape")
+        time.sleep(0.5)
+        wait_for(run.still, 30, "the menu again")
+        run.xdo("key", "Escape")
+        code, out, err = run.finish()
+        check(code == 0, f"--save-dir run: exit {code}\n{err}")
     finally:
-        run.process.kill()
+        if run.process.poll() is None:
+            run.process.kill()
 
 
 def test_missing_archive(x, font):

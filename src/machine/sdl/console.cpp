@@ -53,8 +53,14 @@ void HoldUntilKey() {
         CheckSignals();
         PresentTextScreen();
         CheckTitle();
+        // Polled, not waited for: SDL's X11 wait leaves a wake-up aimed at
+        // the window, which the window's end right after the key can meet
+        // as an X error (BadWindow) instead of a clean exit.
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, kKeyWaitMs)) continue;
+        if (!SDL_PollEvent(&event)) {
+            SDL_Delay(kKeyWaitMs);
+            continue;
+        }
         if (event.type == SDL_KEYDOWN && !event.key.repeat) {
             const SDL_Scancode key = event.key.keysym.scancode;
             // The window's own keys (a screenshot, full screen) and a
