@@ -182,6 +182,18 @@ class Run:
             self.process.stderr.read().decode(errors="replace")
 
 
+def own_lines(err):
+    """Standard error without a sanitizer build's summary of suppressed leaks."""
+    kept = []
+    for line in err.splitlines():
+        stripped = line.strip()
+        if not stripped or set(stripped) == {"-"} or stripped == "Suppressions used:" or \
+                stripped.startswith("count ") or (stripped.split()[0].isdigit() and len(stripped.split()) >= 3):
+            continue
+        kept.append(line)
+    return kept
+
+
 def window_shows(window_rgb, window_w, rect, scale, screen, screen_w, what, cursor=None):
     """The window's pixels in rect are the screen's, each an equal block
     (the blinking cursor's cell aside)."""
@@ -279,7 +291,7 @@ def test_launcher_session(x, font):
         run.xdo("key", "Escape")
         code, out, err = run.finish()
         check(code == 0, f"exit {code}\n{err}")
-        check(out == "" and err == "", f"a clean run said something: {out!r} {err!r}")
+        check(out == "" and own_lines(err) == [], f"a clean run said something: {out!r} {err!r}")
         settings = open(person.settings()).read()
         check("window-size = 1280x960" in settings and "full-screen = no" in settings,
               f"the window is not remembered:\n{settings}")
