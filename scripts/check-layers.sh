@@ -6,7 +6,8 @@
 #   app  ->  sound, input, resources  ->  display  ->  machine
 #
 # Within machine/, machine.h and backend.h are the contract; pc/ (the
-# emulated PC) and player/ serve every backend; headless/, sdl/ and web/
+# emulated PC) and player/ serve every backend, host/ the ones that write
+# host files; headless/, sdl/ and web/
 # are the backends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,8 +24,9 @@ allowed() {
         machine)          echo "" ;;
         machine/pc)       echo "machine" ;;
         machine/player)   echo "machine" ;;
-        machine/headless) echo "machine machine/pc machine/player" ;;
-        machine/sdl)      echo "machine machine/pc machine/player" ;;
+        machine/host)     echo "machine" ;;
+        machine/headless) echo "machine machine/pc machine/host machine/player" ;;
+        machine/sdl)      echo "machine machine/pc machine/host machine/player" ;;
         machine/web)      echo "machine machine/pc machine/player" ;;
         .)                echo "app machine machine/headless machine/sdl machine/web" ;;
         *)                return 1 ;;

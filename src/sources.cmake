@@ -22,7 +22,7 @@ set(ZINDO_PROGRAM_SOURCES
 set(ZINDO_MACHINE_PC_SOURCES
   machine/pc/bios_keyboard.cpp machine/pc/dos_files.cpp
   machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp machine/pc/key_map.cpp
-  machine/pc/mouse_driver.cpp machine/pc/png_writer.cpp machine/pc/scan_codes.cpp
+  machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp
   machine/pc/signal_end.cpp machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp)
 
@@ -58,6 +58,10 @@ set(ZINDO_MACHINE_SDL_SOURCES
   machine/sdl/terminal_console.cpp machine/sdl/video.cpp
   machine/sdl/window.cpp)
 
+# Host files that more than one machine writes (not the browser's, which
+# offers its files as downloads).
+set(ZINDO_MACHINE_HOST_SOURCES machine/host/png_writer.cpp)
+
 # The browser machine (built by web/ with Emscripten): the page's canvas,
 # keys, mouse, files and audio worklet.
 set(ZINDO_MACHINE_WEB_SOURCES
@@ -65,6 +69,6 @@ set(ZINDO_MACHINE_WEB_SOURCES
   machine/web/mouse.cpp machine/web/page.cpp machine/web/player.cpp
   machine/web/polls.cpp machine/web/video.cpp)
 
-foreach(list PROGRAM MACHINE_PC MACHINE_PLAYER MACHINE_HEADLESS MACHINE_SDL_RULES MACHINE_SDL MACHINE_WEB)
+foreach(list PROGRAM MACHINE_PC MACHINE_HOST MACHINE_PLAYER MACHINE_HEADLESS MACHINE_SDL_RULES MACHINE_SDL MACHINE_WEB)
   list(TRANSFORM ZINDO_${list}_SOURCES PREPEND ${ZINDO_SRC}/)
 endforeach()

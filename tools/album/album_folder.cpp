@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "machine/pc/png_writer.h"
+#include "machine/host/png_writer.h"
 #include "stop_signals.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "machine/backend.h"
 #include "machine/headless/headless_state.h"
-#include "machine/pc/png_writer.h"
+#include "machine/host/png_writer.h"
 #include "machine/machine.h"
 #include "machine/pc/frame_rgb.h"
 #include "machine/pc/vesa_bios.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "machine/pc/png_writer.h"
+#include "machine/host/png_writer.h"
 #include "machine/sdl/host_folders.h"
 #include "machine/sdl/sdl_machine.h"
 

@@ -2,7 +2,7 @@
 // plain data, and the file is closed on both paths. Its own handlers would
 // print to standard error as well: the failure is said once, by the caller,
 // with the reason the write met (a full disk, a file size limit).
-#include "machine/pc/png_writer.h"
+#include "machine/host/png_writer.h"
 
 #include <png.h>
 
