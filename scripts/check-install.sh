@@ -57,6 +57,20 @@ mv "$prefix/share/zindo/menu.png" "$work/installed/" 2>/dev/null || fail "the in
 cmp -s "$work/installed/menu.png" "$work/built/menu.png" || fail "the installed run's shot differs from the build's"
 echo "exit 0, menu shot as the build tree's"
 
+if [ -x "$prefix/bin/zindo" ]; then
+  echo "== the installed zindo as a launcher starts it, on the installed sample issue"
+  # The window as the console, from a home folder without the issue, under
+  # Xvfb: the test of the build tree's reader, here on the installed one.
+  status=0
+  python3 "$root/tests/desktop/window_console.py" "$prefix/bin/zindo" "$prefix/bin/zindo-replay" \
+    "$prefix/share/zindo" || status=$?
+  case $status in
+    0) ;;
+    77) echo "check-install: no Xvfb or xdotool here; the installed window not tried" >&2 ;;
+    *) fail "the installed zindo failed as a launcher starts it" ;;
+  esac
+fi
+
 echo "== desktop entry, AppStream metainfo, manual pages"
 if [ ${#sizes[@]} -gt 0 ]; then
   # desktop-file-validate ends with 0 on mere warnings: any output fails.

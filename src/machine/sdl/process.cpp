@@ -25,6 +25,9 @@
 #ifndef ZINDO_DATA_DIR
 #define ZINDO_DATA_DIR "/usr/share/zindo"
 #endif
+#ifndef ZINDO_DATA_DIR_FROM_BIN
+#define ZINDO_DATA_DIR_FROM_BIN "../share/zindo"
+#endif
 
 namespace machine::sdl {
 namespace {
@@ -41,11 +44,15 @@ constexpr char kArchiveName[] = "zelkofru.n";
 
 // The issue's folder when none is named: the current directory when the
 // issue is there (the original ran beside its files), else the sample
-// issue beside the program (a build tree) or where the install put it.
+// issue beside the program (a build tree), else where the install put it,
+// found from the program's own folder first (an install under any prefix).
 std::string DefaultIssueFolder() {
     if (IsFile(kArchiveName)) return "";
-    const std::string beside = ProgramFolder();
-    if (!beside.empty() && IsFile(beside + "/" + kArchiveName)) return beside;
+    const std::string program = ProgramFolder();
+    if (!program.empty()) {
+        for (const std::string& folder : {program, program + "/" + ZINDO_DATA_DIR_FROM_BIN})
+            if (IsFile(folder + "/" + kArchiveName)) return folder;
+    }
     return ZINDO_DATA_DIR;
 }
 
