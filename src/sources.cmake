@@ -21,8 +21,9 @@ set(ZINDO_PROGRAM_SOURCES
 # machine/backend.h.
 set(ZINDO_MACHINE_PC_SOURCES
   machine/pc/bios_keyboard.cpp machine/pc/dos_files.cpp
-  machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp machine/pc/key_map.cpp
-  machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp
+  machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp machine/pc/host_pointer.cpp
+  machine/pc/key_delivery.cpp machine/pc/key_map.cpp
+  machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp machine/pc/shown_frame.cpp
   machine/pc/signal_end.cpp machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp)
 
@@ -65,7 +66,7 @@ set(ZINDO_MACHINE_HOST_SOURCES machine/host/png_writer.cpp)
 # The browser machine (built by web/ with Emscripten): the page's canvas,
 # keys, mouse, files and audio worklet.
 set(ZINDO_MACHINE_WEB_SOURCES
-  machine/web/console.cpp machine/web/files.cpp machine/web/keyboard.cpp
+  machine/web/console.cpp machine/web/files.cpp
   machine/web/mouse.cpp machine/web/page.cpp machine/web/player.cpp
   machine/web/polls.cpp machine/web/video.cpp)
 

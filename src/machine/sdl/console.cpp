@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
 #include "machine/pc/dos_files.h"
+#include "machine/pc/key_delivery.h"
 #include "machine/pc/text_screen.h"
 #include "machine/pc/video_card.h"
 #include "machine/sdl/host_folders.h"
@@ -147,7 +148,7 @@ uint8_t ConsoleReadKey() {
         sdl::CheckSignals();
         // Each turn is a look at the keyboard: a key typed and let go
         // before it has its bytes delivered now.
-        sdl::ProgramLooked();
+        keyboard::ProgramLooked();
         sdl::PumpEvents();
         sdl::PresentTextScreen();
         uint8_t key = 0;

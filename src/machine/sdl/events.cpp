@@ -2,6 +2,7 @@
 // bytes for the keyboard controller, motion and buttons for the mouse
 // driver, the close button as the end of the run.
 #include "machine/machine.h"
+#include "machine/pc/key_delivery.h"
 #include "machine/sdl/sdl_machine.h"
 
 namespace machine::sdl {
@@ -72,7 +73,7 @@ void WaitForEvents(int timeout_ms) {
 void ProgramPoll() {
     CheckSignals();
     if (polled_since_retrace) {
-        ProgramLooked();
+        keyboard::ProgramLooked();
         WaitForEvents(kSpinWaitMs);
     } else {
         PumpEvents();

@@ -1,23 +1,12 @@
-// The window's key events turned into what the keyboard controller sends:
-// set-1 bytes, handed one interrupt each to whoever holds INT 9
-// (bios_keyboard.cpp), in the order they were typed.
-#include <bitset>
-#include <vector>
-
+// The window's key events, less the window's own keys, handed to the
+// keyboard controller (pc/key_delivery.h).
 #include "machine/machine.h"
-#include "machine/pc/bios_keyboard.h"
+#include "machine/pc/key_delivery.h"
 #include "machine/sdl/scancode_map.h"
 #include "machine/sdl/sdl_machine.h"
 
 namespace machine::sdl {
 namespace {
-
-// A key let go before the program could have looked: its bytes wait for
-// the program's next frame (or the next turn of a spin), so a press as
-// short as a synthetic event still shows in the key table once, as a
-// human press of some 50 ms always did.
-std::bitset<SDL_NUM_SCANCODES> made_since_look;
-std::vector<uint8_t> held_bytes;
 
 // Alt+Enter belongs to the window (full screen); the Enter press that
 // toggled it, its repeats and its release are kept from the machine.
@@ -49,26 +38,7 @@ void KeyEvent(const SDL_KeyboardEvent& event) {
             return;
         }
     }
-    // An auto-repeat is one more make code, as the keyboard's typematic
-    // repeat sends it.
-    uint8_t bytes[kMaxKeyBytes];
-    const size_t count = KeyboardBytes(key, down, bytes);
-    if (count == 0) return;
-    // Once one key's bytes wait, everything after them waits too: the
-    // controller keeps their order.
-    if (!held_bytes.empty() || (!down && made_since_look[key])) {
-        held_bytes.insert(held_bytes.end(), bytes, bytes + count);
-        return;
-    }
-    if (down) made_since_look[key] = true;
-    for (size_t i = 0; i < count; ++i) keyboard::DeliverKeyByte(bytes[i]);
-}
-
-void ProgramLooked() {
-    made_since_look.reset();
-    std::vector<uint8_t> bytes;
-    bytes.swap(held_bytes);
-    for (uint8_t byte : bytes) keyboard::DeliverKeyByte(byte);
+    keyboard::DeliverKey(UsageOf(key), down);
 }
 
 }  // namespace machine::sdl

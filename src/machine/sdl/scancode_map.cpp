@@ -4,10 +4,10 @@
 
 namespace machine::sdl {
 
-// SDL numbers its scancodes by USB HID usage, the key map's own key.
+uint16_t UsageOf(SDL_Scancode key) { return key < 0 || key > 0xFFFF ? 0 : static_cast<uint16_t>(key); }
+
 size_t KeyboardBytes(SDL_Scancode key, bool down, uint8_t out[kMaxKeyBytes]) {
-    if (key < 0 || key > 0xFFFF) return 0;
-    return keymap::KeyboardBytes(static_cast<uint16_t>(key), down, out);
+    return keymap::KeyboardBytes(UsageOf(key), down, out);
 }
 
 }  // namespace machine::sdl

@@ -15,6 +15,10 @@ namespace machine::sdl {
 // Longest byte run one key event makes (Pause: E1 1D 45 E1 9D C5).
 inline constexpr size_t kMaxKeyBytes = keymap::kMaxKeyBytes;
 
+// The key map's name of the key: SDL numbers its scancodes by USB HID
+// usage. 0 (no key) for a number outside the usages.
+uint16_t UsageOf(SDL_Scancode key);
+
 // The bytes a key sends when it goes down (make, also each auto-repeat) or
 // up (break: the make code with bit 7 set). Grey keys, the ones added by the
 // 101-key layout, lead each code with E0h. Pause sends its whole sequence on

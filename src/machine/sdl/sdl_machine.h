@@ -140,9 +140,6 @@ void TakeScreenshot();
 // ---- keyboard (keyboard.cpp) ----
 
 void KeyEvent(const SDL_KeyboardEvent& event);
-// The program has had its look at the key table (a new frame, or one more
-// turn of a spin): key bytes held back for it are delivered now.
-void ProgramLooked();
 
 // ---- mouse (mouse.cpp) ----
 

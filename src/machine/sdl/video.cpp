@@ -2,14 +2,15 @@
 // retrace on the steady clock shows one frame of the card in it.
 #include <time.h>
 
-#include <cstring>
 #include <vector>
 
 #include "machine/backend.h"
 #include "machine/machine.h"
 #include "machine/pc/frame_rgb.h"
-#include "machine/pc/video_card.h"
+#include "machine/pc/key_delivery.h"
+#include "machine/pc/shown_frame.h"
 #include "machine/pc/text_screen.h"
+#include "machine/pc/video_card.h"
 #include "machine/sdl/retrace_clock.h"
 #include "machine/sdl/sdl_machine.h"
 
@@ -19,16 +20,8 @@ namespace {
 RetraceGrid grid{0, card::kRate70Hz};
 long long retraces = 0;
 
-// What the window shows now, as it was taken from the card: the visible
-// pixels packed line after line, the DAC, and the line length they were
-// read with. A retrace whose frame equals it neither converts nor draws:
-// the menu rewrites its colours and cursor every frame with the same
-// values. Only lines in banks the program was handed since the last
-// retrace can differ, so only those are compared.
-std::vector<uint8_t> shown_pixels;
-uint8_t shown_dac[768];
-size_t shown_line_bytes = 0;
-bool shown_valid = false;
+// The window's picture as RGB, converted only when the frame changed
+// (pc/shown_frame.h tells).
 std::vector<uint8_t> rgb;
 
 // The text screen as shown last: its count of changes and the cursor's
@@ -37,39 +30,6 @@ uint32_t shown_text_changes = 0;
 bool shown_cursor_on = false;
 bool shown_text_valid = false;
 const int64_t text_clock_start_ns = NowNs();
-
-// The banks a run of video memory lies in, as bits.
-uint16_t BanksOf(size_t first_byte, size_t bytes) {
-    const size_t first = first_byte / kWindowBytes;
-    const size_t last = (first_byte + bytes - 1) / kWindowBytes;
-    return uint16_t(((2u << last) - 1) & ~((1u << first) - 1));
-}
-
-// True when the card's visible frame differs from the one on show; then
-// takes it as the one on show.
-bool TakeFrameIfChanged() {
-    int w = 0, h = 0;
-    card::ScreenSize(w, h);
-    const size_t stride = card::ScreenLineBytes();
-    const uint8_t* video = card::Memory();
-    const uint16_t written = card::TakeWrittenBanks();
-    const size_t size = size_t(w) * size_t(h);
-    const bool whole = !shown_valid || shown_pixels.size() != size || shown_line_bytes != stride;
-    bool changed = whole || std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) != 0;
-    shown_pixels.resize(size);
-    for (int y = 0; y < h; ++y) {
-        const size_t start = size_t(y) * stride;
-        if (!whole && (written & BanksOf(start, size_t(w))) == 0) continue;
-        uint8_t* line = shown_pixels.data() + size_t(y) * size_t(w);
-        if (!whole && std::memcmp(line, video + start, size_t(w)) == 0) continue;
-        std::memcpy(line, video + start, size_t(w));
-        changed = true;
-    }
-    std::memcpy(shown_dac, card::Dac(), sizeof shown_dac);
-    shown_line_bytes = stride;
-    shown_valid = true;
-    return changed;
-}
 
 void SleepUntil(int64_t when_ns) {
     struct timespec at;
@@ -81,7 +41,7 @@ void SleepUntil(int64_t when_ns) {
 }  // namespace
 
 void ForgetShownFrame() {
-    shown_valid = false;
+    monitor::ForgetGraphicsFrame();
     shown_text_valid = false;
 }
 
@@ -132,14 +92,14 @@ void WaitRetrace() {
     const int64_t k = NextRetrace(grid, NowNs());
     SleepUntil(RetraceTimeNs(grid, k));
     LogEvent("wake", (NowNs() - RetraceTimeNs(grid, k)) / 1000);
-    ProgramLooked();
+    keyboard::ProgramLooked();
     PumpEvents();
     ++retraces;
     if (card::GraphicsMode()) {
         // The frame of this retrace is the card's memory through the DAC as
         // it is now; the whole picture goes to the window at once, so a fade
         // never shows two palettes in one frame.
-        const bool changed = TakeFrameIfChanged();
+        const bool changed = monitor::TakeGraphicsFrameIfChanged();
         if (changed) {
             int w = 0, h = 0;
             FrameToRgb(card::Mode() == card::kModeVesa, card::Memory(), card::LineBytes(), card::Dac(),

@@ -3,8 +3,9 @@
 // handler, which buffers their characters).
 #include <emscripten.h>
 
-#include "machine/pc/bios_keyboard.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
+#include "machine/pc/key_delivery.h"
 #include "machine/pc/text_screen.h"
 #include "machine/pc/video_card.h"
 #include "machine/web/web_machine.h"
@@ -29,7 +30,7 @@ bool ConsoleKeyWaiting() {
 uint8_t ConsoleReadKey() {
     for (;;) {
         web::TakeInput();
-        web::ProgramLooked();
+        keyboard::ProgramLooked();
         if (!keyboard::ConsoleBufferEmpty()) return keyboard::ConsoleBufferTake();
         web::ShowTextScreen();
         web::WaitUntil(web::NowMs() + kBlinkMs / 2, true);

@@ -5,8 +5,9 @@
 #include <emscripten.h>
 
 #include "machine/backend.h"
-#include "machine/pc/bios_keyboard.h"
 #include "machine/machine.h"
+#include "machine/pc/bios_keyboard.h"
+#include "machine/pc/key_delivery.h"
 #include "machine/pc/key_map.h"
 #include "machine/web/web_machine.h"
 
@@ -58,7 +59,7 @@ void TakeInput() {
         if (kind == 0) return;
         if (kind == kEventKey) {
             const uint16_t usage = keymap::UsageOfCodeName(name);
-            if (usage != 0) KeyEvent(usage, fields[0] != 0);
+            if (usage != 0) keyboard::DeliverKey(usage, fields[0] != 0);
         } else if (kind == kEventPointer) {
             MouseEvent(fields[0], fields[1], static_cast<uint16_t>(fields[2]));
         }

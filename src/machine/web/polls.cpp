@@ -2,6 +2,7 @@
 // read, the console's key test): each gives the browser the thread until
 // something could have changed, never spinning the core.
 #include "machine/machine.h"
+#include "machine/pc/key_delivery.h"
 #include "machine/web/web_machine.h"
 
 namespace machine::web {
@@ -13,7 +14,7 @@ bool polled_since_retrace = false;
 
 void ProgramPoll() {
     if (polled_since_retrace) {
-        ProgramLooked();
+        keyboard::ProgramLooked();
         WaitUntil(NextRetraceMs(), true);
     }
     TakeInput();

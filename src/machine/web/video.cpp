@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "machine/backend.h"
-#include "machine/pc/frame_rgb.h"
 #include "machine/machine.h"
+#include "machine/pc/frame_rgb.h"
+#include "machine/pc/key_delivery.h"
+#include "machine/pc/shown_frame.h"
 #include "machine/pc/text_screen.h"
 #include "machine/pc/video_card.h"
 #include "machine/web/web_machine.h"
@@ -45,15 +46,11 @@ int64_t RetraceAfter(double now_ms) {
     return k < 1 ? 1 : k;
 }
 
-// What the canvas shows now. A retrace whose frame equals it neither
-// converts nor draws: the menu rewrites its colours and cursor every frame
-// with the same values. Only lines in banks the program was handed since
-// the last retrace can differ, so only those are compared.
+// What the canvas shows now: a graphics frame (pc/shown_frame.h keeps it,
+// so an unchanged one is neither converted nor drawn), the text screen as
+// it was at a count of changes and a phase of the cursor, or nothing yet.
 enum class Shown { kNothing, kGraphics, kText };
 Shown shown = Shown::kNothing;
-std::vector<uint8_t> shown_pixels;
-uint8_t shown_dac[768];
-size_t shown_line_bytes = 0;
 uint32_t shown_text_changes = 0;
 bool text_copy_shown = false;  // the page holds the text screen's copy as text
 bool shown_cursor_on = false;
@@ -61,36 +58,12 @@ bool shown_cursor_on = false;
 std::vector<uint8_t> rgb;
 std::vector<uint8_t> rgba;
 
-uint16_t BanksOf(size_t first_byte, size_t bytes) {
-    const size_t first = first_byte / kWindowBytes;
-    const size_t last = (first_byte + bytes - 1) / kWindowBytes;
-    return uint16_t(((2u << last) - 1) & ~((1u << first) - 1));
-}
-
 // True when the card's visible frame differs from the one on show; then
 // takes it as the one on show.
 bool TakeFrameIfChanged() {
-    int w = 0, h = 0;
-    card::ScreenSize(w, h);
-    const size_t stride = card::ScreenLineBytes();
-    const uint8_t* video = card::Memory();
-    const uint16_t written = card::TakeWrittenBanks();
-    const size_t size = size_t(w) * size_t(h);
-    const bool whole = shown != Shown::kGraphics || shown_pixels.size() != size || shown_line_bytes != stride;
-    bool changed = whole || std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) != 0;
-    shown_pixels.resize(size);
-    for (int y = 0; y < h; ++y) {
-        const size_t start = size_t(y) * stride;
-        if (!whole && (written & BanksOf(start, size_t(w))) == 0) continue;
-        uint8_t* line = shown_pixels.data() + size_t(y) * size_t(w);
-        if (!whole && std::memcmp(line, video + start, size_t(w)) == 0) continue;
-        std::memcpy(line, video + start, size_t(w));
-        changed = true;
-    }
-    std::memcpy(shown_dac, card::Dac(), sizeof shown_dac);
-    shown_line_bytes = stride;
+    if (shown != Shown::kGraphics) monitor::ForgetGraphicsFrame();
     shown = Shown::kGraphics;
-    return changed;
+    return monitor::TakeGraphicsFrameIfChanged();
 }
 
 // The canvas takes 4 bytes a pixel; the fourth is always opaque.
@@ -166,7 +139,7 @@ void WaitRetrace() {
     last_retrace = k;
     ++retraces;
     TakeInput();
-    ProgramLooked();
+    keyboard::ProgramLooked();
     // The frame of this retrace is the card's memory through the DAC as it
     // is now; the whole picture goes to the canvas at once, so a fade never
     // shows two palettes in one frame.

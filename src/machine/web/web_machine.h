@@ -35,14 +35,6 @@ double NextRetraceMs();
 // with its cursor as the blink has it now.
 void ShowTextScreen();
 
-// ---- keyboard (keyboard.cpp) ----
-
-// A key of the page's keyboard, named by its USB HID usage.
-void KeyEvent(uint16_t usage, bool down);
-// The program has had its look at the key table: key bytes held back for
-// it are delivered now.
-void ProgramLooked();
-
 // ---- mouse (mouse.cpp) ----
 
 // The pointer over the canvas in screen pixels, with the buttons down

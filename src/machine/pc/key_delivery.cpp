@@ -1,17 +1,16 @@
-// The page's key events turned into what the keyboard controller sends:
-// set-1 bytes, handed one interrupt each to whoever holds INT 9
-// (bios_keyboard.cpp), in the order they were typed.
+// The order and the holding back of a host's key bytes.
+#include "machine/pc/key_delivery.h"
+
 #include <bitset>
 #include <vector>
 
 #include "machine/pc/bios_keyboard.h"
 #include "machine/pc/key_map.h"
-#include "machine/web/web_machine.h"
 
-namespace machine::web {
+namespace machine::keyboard {
 namespace {
 
-// Usages reach 282 (Sleep, SDL's number for the consumer page's key).
+// Usages reach 282 (Sleep, on the consumer page as SDL numbers it).
 constexpr size_t kUsages = 512;
 
 // A key let go before the program could have looked: its bytes wait for
@@ -23,10 +22,8 @@ std::vector<uint8_t> held_bytes;
 
 }  // namespace
 
-void KeyEvent(uint16_t usage, bool down) {
+void DeliverKey(uint16_t usage, bool down) {
     if (usage >= kUsages) return;
-    // An auto-repeat is one more make code, as the keyboard's typematic
-    // repeat sends it.
     uint8_t bytes[keymap::kMaxKeyBytes];
     const size_t count = keymap::KeyboardBytes(usage, down, bytes);
     if (count == 0) return;
@@ -37,14 +34,14 @@ void KeyEvent(uint16_t usage, bool down) {
         return;
     }
     if (down) made_since_look[usage] = true;
-    for (size_t i = 0; i < count; ++i) keyboard::DeliverKeyByte(bytes[i]);
+    for (size_t i = 0; i < count; ++i) DeliverKeyByte(bytes[i]);
 }
 
 void ProgramLooked() {
     made_since_look.reset();
     std::vector<uint8_t> bytes;
     bytes.swap(held_bytes);
-    for (uint8_t byte : bytes) keyboard::DeliverKeyByte(byte);
+    for (uint8_t byte : bytes) DeliverKeyByte(byte);
 }
 
-}  // namespace machine::web
+}  // namespace machine::keyboard
