@@ -4,11 +4,13 @@ menu, an article, a key held in a release wait), the spread of the
 intervals between shown frames, the time from the dialog's last key to the
 title's first frame, and peak memory.
 
-    python3 bench/desktop_measure.py build/bin [seconds]
+    python3 bench/desktop_measure.py build/bin [seconds] [--load]
 
-The reader runs with sound (Sound Blaster mono, 44 KHz) into SDL's disk
-audio driver writing to /dev/null, so the player's mixing is counted, and
-once more without sound for the machine's own share."""
+The reader runs with sound (Sound Blaster Pro stereo, 44 KHz) into SDL's
+disk audio driver writing to /dev/null, so the player's mixing is counted,
+and once more without sound for the machine's own share. With --load every
+core is kept busy meanwhile (stress-ng --cpu), for the frames' spread on a
+loaded machine."""
 import os
 import pty
 import shutil
@@ -19,8 +21,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
 from desktop_support import XServer, scratch_with_issue, wait_for  # noqa: E402
 
-BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
-SECONDS = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
+LOAD = "--load" in sys.argv[1:]
+BIN = os.path.abspath(ARGS[0] if len(ARGS) > 0 else "build/bin")
+SECONDS = float(ARGS[1]) if len(ARGS) > 1 else 10.0
 
 
 def cpu_ns(pid):
@@ -134,10 +138,16 @@ def run(x, setup, label):
 
 def main():
     x = XServer(1024, 768)
+    load = subprocess.Popen(["stress-ng", "--quiet", "--cpu", str(os.cpu_count())],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if LOAD else None
     try:
-        run(x, "1942", "with sound (44.1 kHz mono into SDL's disk driver)")
-        run(x, "5", "without sound")
+        suffix = ", every core loaded" if LOAD else ""
+        run(x, "3942", f"with sound (44.1 kHz stereo into SDL's disk driver{suffix})")
+        run(x, "5", f"without sound{suffix}")
     finally:
+        if load:
+            load.terminate()
+            load.wait()
         x.close()
 
 
