@@ -3,6 +3,7 @@
 // (counter x_copy), so the figures compare across machines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -112,15 +113,38 @@ std::vector<uint8_t> BackgroundPicture() {
     return file;
 }
 
-void BM_BackgroundDecode(benchmark::State& state) {
+// The worst case a picture can bring: runs of one to three pixels of any of
+// the 256 colours, so most pixels cost a code of their own and many a
+// two-byte one (a single pixel of colour 192 and up needs a run code).
+std::vector<uint8_t> ShortRunPicture() {
+    std::vector<uint8_t> file(128, 0);
+    uint32_t noise = 987654321;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640;) {
+            noise = noise * 1103515245 + 12345;
+            const int n = std::min(640 - x, 1 + int(noise >> 29) % 3);
+            const uint8_t v = uint8_t(noise >> 16);
+            if (n > 1 || v >= 192) file.push_back(uint8_t(0xC0 | n));
+            file.push_back(v);
+            x += n;
+        }
+    }
+    file.push_back(0x0C);
+    for (int i = 0; i < 768; ++i) file.push_back(uint8_t(i));
+    return file;
+}
+
+void DecodeToScreen(benchmark::State& state, const std::vector<uint8_t>& file) {
     StartScreen();
-    const std::vector<uint8_t> file = BackgroundPicture();
     Measure(state, 640 * 480, [&] {
         DecodePcxToScreen(0, 0, 0, 255, 0, 0, 640, 480, 640, file.data(), uint16_t(file.size()), 255,
                           uint32_t(file.size()));
     });
     state.counters["file_bytes"] = double(file.size());
 }
+
+void BM_BackgroundDecode(benchmark::State& state) { DecodeToScreen(state, BackgroundPicture()); }
+void BM_ShortRunDecode(benchmark::State& state) { DecodeToScreen(state, ShortRunPicture()); }
 
 // One pass of a fade as the program runs it, without the retrace wait
 // itself: the upload of 768 components, then the step of colours 0..255.
@@ -162,6 +186,7 @@ void BM_VisibleFrameToRgb(benchmark::State& state) {
 BENCHMARK(BM_TextPageDrawGlyph)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextPageDrawGlyphKeyed)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BackgroundDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShortRunDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FadePass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisibleFrameToRgb)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

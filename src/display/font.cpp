@@ -3,6 +3,7 @@
 // never straddles two banks, so one bank selection serves all 16 lines.
 #include "display/font.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "display/frame_buffer.h"
@@ -28,6 +29,23 @@ uint16_t CellOffset(uint16_t column, uint16_t row) {
     return static_cast<uint16_t>(column * kGlyphWidth + (row % kRowsPerBank) * kRowBytes);
 }
 
+// Whether all 16 lines of a glyph at offset lie in the window without the
+// 16-bit sum wrapping: then the lines are plain steps of 1024 bytes.
+bool GlyphInWindow(uint16_t offset) {
+    return uint32_t{offset} + (kGlyphLines - 1) * kLineBytes + kGlyphWidth <= machine::kWindowBytes;
+}
+
+// Font pixels of value 0 take the background: eight at a time as one word,
+// where a byte's top bit of (its low seven bits + 127) | itself is clear
+// only for a zero byte.
+uint64_t KeyedLine(const uint8_t* source, uint64_t background) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    uint64_t pixels;
+    std::memcpy(&pixels, source, sizeof pixels);
+    const uint64_t zero = ~(((pixels & kLow7) + kLow7) | pixels) & ~kLow7;
+    return pixels | (background & ((zero >> 7) * 0xFF));
+}
+
 }  // namespace
 
 void DrawGlyph(uint16_t column, uint16_t row, uint16_t code) {
@@ -35,6 +53,12 @@ void DrawGlyph(uint16_t column, uint16_t row, uint16_t code) {
     uint8_t* window = machine::VideoWindow();
     const uint8_t* source = Glyph(code);
     uint16_t offset = CellOffset(column, row);
+    if (GlyphInWindow(offset)) {
+        uint8_t* out = window + offset;
+        for (unsigned line = 0; line < kGlyphLines; ++line)
+            std::memcpy(out + line * kLineBytes, source + line * kGlyphWidth, kGlyphWidth);
+        return;
+    }
     for (unsigned line = 0; line < kGlyphLines; ++line) {
         std::memcpy(window + offset, source, kGlyphWidth);
         source += kGlyphWidth;
@@ -49,6 +73,15 @@ void DrawGlyphKeyed(uint16_t column, uint16_t row, uint16_t code, uint8_t backgr
     uint8_t* window = machine::VideoWindow();
     const uint8_t* source = Glyph(code);
     uint16_t offset = CellOffset(column, row);
+    if (GlyphInWindow(offset)) {
+        const uint64_t backgrounds = background * 0x0101010101010101u;
+        uint8_t* out = window + offset;
+        for (unsigned line = 0; line < kGlyphLines; ++line) {
+            const uint64_t pixels = KeyedLine(source + line * kGlyphWidth, backgrounds);
+            std::memcpy(out + line * kLineBytes, &pixels, kGlyphWidth);
+        }
+        return;
+    }
     for (unsigned line = 0; line < kGlyphLines; ++line) {
         uint8_t pixels[kGlyphWidth];
         for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = source[x] != 0 ? source[x] : background;

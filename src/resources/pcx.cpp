@@ -25,8 +25,19 @@ inline constexpr uint32_t kLinearPixels = 64000;  // 320x200
 // The shared block of the screen decoder: one decode runs at a time. A run
 // may pass the end of a line into the rest of this buffer, where the excess
 // is dropped; the longest line the pictures use (962 bytes) plus a run of 63
-// still fits.
-uint8_t LineBuffer[kLineBytes];
+// still fits. What a line leaves past its end stays for the next: a picture
+// drawn wider than its lines shows it.
+//
+// The block is kept twice: the quick line decoder writes the next line into
+// the copy not in use, where its fixed-size stores may run past the line's
+// end, and then only the stretch where the two copies may differ is brought
+// over from the old one, so the block holds exactly what the codes alone
+// leave there. The slack past each copy takes those stores; nothing reads it.
+inline constexpr uint32_t kStoreBytes = 64;  // the longest run, 63, in one store
+uint8_t LineBuffers[2][kLineBytes + kStoreBytes];
+unsigned current = 0;
+// The two copies hold the same bytes from here to kLineBytes.
+uint32_t copiesAgreeFrom = 0;
 
 // One code of the encoded data: a run code (192..255) with its length in the
 // low six bits and the pixel value in the next byte, or a single pixel
@@ -43,6 +54,33 @@ bool TakeCode(const uint8_t* data, uint32_t available, uint32_t& read, unsigned&
     length = code & kRunLengthMask;
     value = data[read++];
     return true;
+}
+
+// Decodes the codes of one line from read on into the line buffer, every
+// run in one store of 64 bytes whatever its length: the store may pass the
+// run's end, where the next code overwrites it. After the line's last code
+// up to 63 bytes past its end are left written, which the caller puts back.
+// The test of each code is a branch rather than a select on purpose: the
+// next code's place is then predicted, not waited for. Stops at the line's
+// end or where the file has less than a whole run code left, and returns
+// the position reached.
+uint32_t DecodeLineQuickly(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                           uint32_t bytesPerLine) {
+    uint32_t position = 0;
+    uint32_t at = read;
+    while (position < bytesPerLine && at + 1 < available) {
+        const uint8_t code = data[at];
+        if ((code & kRunCode) != kRunCode) {
+            line[position++] = code;
+            ++at;
+            continue;
+        }
+        std::memset(line + position, data[at + 1], kStoreBytes);
+        position += code & kRunLengthMask;
+        at += 2;
+    }
+    read = at;
+    return position;
 }
 
 // Palette components are 8-bit in the file and 6-bit in the DAC.
@@ -65,20 +103,28 @@ void TakeEndPalette(const uint8_t* file, uint16_t fileSize, uint8_t colourOffset
 }
 
 // Fills the line buffer from position on; what would pass its end is dropped.
-void PutRun(uint32_t position, uint8_t value, unsigned length) {
+void PutRun(uint8_t* line, uint32_t position, uint8_t value, unsigned length) {
     if (position >= kLineBytes) return;
-    std::memset(LineBuffer + position, value, std::min<uint32_t>(length, kLineBytes - position));
+    std::memset(line + position, value, std::min<uint32_t>(length, kLineBytes - position));
 }
 
-// The common case, one screen byte per decoded byte: a blend the compiler
-// can run many pixels at a time, since the line buffer is not the screen.
-void DrawPlain(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t count, uint8_t colourOffset,
-               uint8_t transparentColour) {
-    constexpr uint32_t kBlock = 16;
+// Sixteen pixels as one value of the compiler's vector extension, which
+// GCC and Clang turn into the machine's vector instructions (or plain code
+// where it has none) whatever the optimisation level.
+typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+
+// The common case, one screen byte per decoded byte: sixteen pixels at a
+// time, each taking the decoded colour plus the offset unless it is the
+// transparent one, which leaves the screen's pixel.
+void DrawPlain(uint8_t* out, const uint8_t* in, uint32_t count, uint8_t colourOffset, uint8_t transparentColour) {
     uint32_t i = 0;
-    for (; i + kBlock <= count; i += kBlock) {
-        for (uint32_t j = i; j < i + kBlock; ++j)
-            out[j] = in[j] != transparentColour ? static_cast<uint8_t>(in[j] + colourOffset) : out[j];
+    for (; i + sizeof(Pixels16) <= count; i += sizeof(Pixels16)) {
+        Pixels16 decoded, screen;
+        std::memcpy(&decoded, in + i, sizeof decoded);
+        std::memcpy(&screen, out + i, sizeof screen);
+        const Pixels16 shown = reinterpret_cast<Pixels16>(decoded != transparentColour);
+        const Pixels16 blended = ((decoded + colourOffset) & shown) | (screen & ~shown);
+        std::memcpy(out + i, &blended, sizeof blended);
     }
     for (; i < count; ++i)
         out[i] = in[i] != transparentColour ? static_cast<uint8_t>(in[i] + colourOffset) : out[i];
@@ -87,16 +133,16 @@ void DrawPlain(uint8_t* __restrict out, const uint8_t* __restrict in, uint32_t c
 // Draws the first count bytes of the line buffer from window offset
 // destination on. Every offset is a 16-bit sum inside the window, as the
 // segment arithmetic of the card's window keeps it.
-void DrawLine(uint8_t* window, uint16_t destination, uint32_t count, bool doubleAcross, bool doubleDown,
+void DrawLine(const uint8_t* line, uint8_t* window, uint16_t destination, uint32_t count, bool doubleAcross, bool doubleDown,
               uint8_t colourOffset, uint8_t transparentColour) {
     count = std::min(count, kLineBytes);
     if (!doubleAcross && !doubleDown && destination + count <= machine::kWindowBytes) {
-        DrawPlain(window + destination, LineBuffer, count, colourOffset, transparentColour);
+        DrawPlain(window + destination, line, count, colourOffset, transparentColour);
         return;
     }
     const uint16_t advance = doubleAcross ? 2 : 1;
     for (uint32_t i = 0; i < count; ++i, destination = static_cast<uint16_t>(destination + advance)) {
-        const uint8_t v = LineBuffer[i];
+        const uint8_t v = line[i];
         if (v == transparentColour) continue;
         const uint8_t c = static_cast<uint8_t>(v + colourOffset);
         window[destination] = c;
@@ -135,6 +181,10 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
         // length; a run that passes the end finishes the line.
         uint16_t position = 0;
         bool complete = true;
+        // Lines that fit the block take the quick decoder, into the other copy.
+        const bool quick = bytesPerLine <= kLineBytes;
+        uint8_t* const decoded = LineBuffers[quick ? 1 - current : current];
+        if (quick) position = static_cast<uint16_t>(DecodeLineQuickly(decoded, buffer, available, read, bytesPerLine));
         while (static_cast<int16_t>(position) < static_cast<int16_t>(bytesPerLine)) {
             unsigned length;
             uint8_t value;
@@ -143,16 +193,29 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
                 break;
             }
             if (length == 1 && position < kLineBytes) {
-                LineBuffer[position] = value;
+                decoded[position] = value;
             } else {
-                PutRun(position, value, length);
+                PutRun(decoded, position, value, length);
             }
             position = static_cast<uint16_t>(position + length);
         }
+        const uint32_t reached = std::min<uint32_t>(position, kLineBytes);
+        if (quick) {
+            // The quick stores all start before the line's end, so the new
+            // copy was written no further than 64 bytes past it; before this
+            // line it differed from the old one where they did not agree.
+            const uint32_t written = std::min<uint32_t>(uint32_t{bytesPerLine} + kStoreBytes, kLineBytes);
+            const uint32_t differ = std::max(copiesAgreeFrom, written);
+            if (reached < differ) std::memcpy(decoded + reached, LineBuffers[current] + reached, differ - reached);
+            current = 1 - current;
+            copiesAgreeFrom = reached;
+        } else {
+            copiesAgreeFrom = std::max(copiesAgreeFrom, reached);
+        }
         // A line cut short by the file's end is drawn as far as it got.
         const uint32_t drawn = complete ? width : std::min<uint32_t>(width, position);
-        DrawLine(window, static_cast<uint16_t>(lineAddress + x), drawn, doubleAcross, doubleDown, colourOffset,
-                 transparentColour);
+        DrawLine(decoded, window, static_cast<uint16_t>(lineAddress + x), drawn, doubleAcross, doubleDown,
+                 colourOffset, transparentColour);
         if (!complete) return;
 
         const uint32_t next = uint32_t{lineAddress} + lineStep;

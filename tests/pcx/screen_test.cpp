@@ -247,4 +247,86 @@ TEST_F(Screen, OverlongLinesStayInsideTheLineBuffer) {
     EXPECT_EQ(Pixel(1023, 1), 3);
 }
 
+// The decoder against a plain model of its rule, one code at a time into a
+// line block that keeps what each line leaves past its end, on pictures of
+// random codes: zero-length runs, runs past the line's end, lines drawn
+// wider than they are encoded (which show the leftovers of earlier lines
+// and earlier pictures), files cut anywhere. Catches a quicker decoder that
+// draws a pixel differently or leaves the block other than the rule does.
+struct ModelDecoder {
+    uint8_t block[1024] = {};
+    std::vector<uint8_t> screen = std::vector<uint8_t>(64 * 1024, kPaper);
+
+    void Decode(const std::vector<uint8_t>& file, const Call& c, uint32_t available) {
+        uint32_t read = 128;
+        for (uint32_t line = 0; line < c.lines; ++line) {
+            uint32_t position = 0;
+            bool complete = true;
+            while (position < c.bytesPerLine) {
+                if (read >= available) { complete = false; break; }
+                const uint8_t code = file[read++];
+                uint32_t length = 1;
+                uint8_t value = code;
+                if (code >= 0xC0) {
+                    if (read >= available) { complete = false; break; }
+                    length = code & 0x3F;
+                    value = file[read++];
+                }
+                for (uint32_t k = 0; k < length; ++k)
+                    if (position + k < 1024) block[position + k] = value;
+                position += length;
+            }
+            const uint32_t drawn = complete ? c.width : std::min<uint32_t>(c.width, position);
+            for (uint32_t i = 0; i < drawn; ++i)
+                if (block[i] != c.transparent) screen[line * 1024 + c.x + i] = uint8_t(block[i] + c.offset);
+            if (!complete) return;
+        }
+    }
+};
+
+TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
+    ModelDecoder model;
+    // The block keeps what earlier decodes left; one whole line of 1024
+    // pixels makes it known to both.
+    Call whole;
+    whole.width = whole.bytesPerLine = 1024;
+    const std::vector<uint8_t> filling = File(Runs(1024, 7));
+    Decode(filling, whole);
+    model.Decode(filling, whole, uint32_t(filling.size()));
+    uint32_t noise = 2024;
+    auto next = [&noise](uint32_t n) {
+        noise = noise * 1103515245 + 12345;
+        return (noise >> 8) % n;
+    };
+    for (int picture = 0; picture < 60; ++picture) {
+        Call c;
+        c.lines = uint16_t(1 + next(60));
+        c.bytesPerLine = uint16_t(1 + next(700));
+        c.width = uint16_t(next(4) == 0 ? c.bytesPerLine + next(200) : 1 + next(c.bytesPerLine));
+        c.x = uint16_t(next(1024 - std::min<uint32_t>(c.width, 1023)));
+        c.transparent = uint8_t(next(3) == 0 ? 255 : next(256));
+        c.offset = uint8_t(next(2) == 0 ? 0 : next(256));
+        std::vector<uint8_t> codes;
+        const uint32_t count = uint32_t(c.lines) * c.bytesPerLine;
+        for (uint32_t produced = 0; produced < count;) {
+            const uint32_t kind = next(10);
+            if (kind < 4) {
+                codes.push_back(uint8_t(next(192)));
+                produced += 1;
+            } else {
+                const uint32_t length = kind == 9 ? 0 : kind < 7 ? 1 + next(4) : next(64);
+                codes.push_back(uint8_t(0xC0 | length));
+                codes.push_back(uint8_t(next(256)));
+                produced += length;
+            }
+        }
+        const std::vector<uint8_t> file = File(codes);
+        const uint32_t available = next(3) == 0 ? 128 + next(uint32_t(codes.size())) : uint32_t(file.size());
+        Decode(file, c, available);
+        model.Decode(file, c, available);
+        const uint8_t* memory = machine::headless::VideoMemory();
+        ASSERT_TRUE(std::equal(model.screen.begin(), model.screen.end(), memory)) << "picture " << picture;
+    }
+}
+
 }  // namespace

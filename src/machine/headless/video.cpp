@@ -134,8 +134,14 @@ using namespace machine::headless;
 
 void VideoModeSet() { mode_set_us = NowUs(); }
 
+namespace {
+// Kept out of line: the text drawers select a bank for every glyph, and the
+// common call, with no bank trace asked for, then builds no string.
+[[gnu::noinline]] void TraceBank(uint16_t bank) { TraceLine("bank " + std::to_string(bank)); }
+}  // namespace
+
 void BankSelected(uint16_t bank) {
-    if (CurrentOptions().trace_banks) TraceLine("bank " + std::to_string(bank));
+    if (CurrentOptions().trace_banks) TraceBank(bank);
 }
 
 }  // namespace machine::backend
