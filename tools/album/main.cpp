@@ -12,6 +12,7 @@
 #include "album_folder.h"
 #include "app/page_redraw.h"
 #include "export_text.h"
+#include "picture_pool.h"
 #include "progress.h"
 #include "reader_screens.h"
 #include "resources/archive.h"
@@ -72,22 +73,22 @@ int TotalPictures() {
     return 1 + TitleTextPageCount() + kMenuPageCount + ArticlePageStart[kArticleCount];
 }
 
-void MakeTitlePictures(AlbumFolder& folder, AlbumContents& album) {
+void MakeTitlePictures(AlbumFolder& folder, PicturePool& pool, AlbumContents& album) {
     RunStartUp([&](int index, const ScreenFrame& frame) {
         const std::string name =
             index == 0 ? "pictures/title.png" : "pictures/title-" + FormatTwoDigits(index) + ".png";
-        WriteAlbumPicture(folder, name, frame);
+        pool.Write(folder, name, frame);
         album.title_pictures.push_back(name);
         ShowProgress("the title", index == 0 ? "title screen" : "title page " + std::to_string(index));
     });
 }
 
-void MakeMenuPictures(AlbumFolder& folder, AlbumContents& album) {
+void MakeMenuPictures(AlbumFolder& folder, PicturePool& pool, AlbumContents& album) {
     for (int n = 1; n <= kMenuPageCount; ++n) {
         const uint8_t page = static_cast<uint8_t>(n);
         MenuPageEntry entry;
         entry.picture = "pictures/menu-" + std::to_string(n) + ".png";
-        WriteAlbumPicture(folder, entry.picture, MenuPageScreen(page));
+        pool.Write(folder, entry.picture, MenuPageScreen(page));
         for (uint8_t row = 0; row < kLinesPerPage; ++row) {
             const uint8_t link = MenuLink(page, row);
             if (link < 1 || link > kArticleCount) continue;
@@ -99,7 +100,7 @@ void MakeMenuPictures(AlbumFolder& folder, AlbumContents& album) {
     }
 }
 
-void MakeArticles(AlbumFolder& folder, AlbumContents& album) {
+void MakeArticles(AlbumFolder& folder, PicturePool& pool, AlbumContents& album) {
     std::map<int, std::string> titles;
     for (const MenuPageEntry& page : album.menu_pages)
         for (const MenuLineLink& link : page.links) titles.emplace(link.article, link.label);
@@ -140,7 +141,7 @@ void MakeArticles(AlbumFolder& folder, AlbumContents& album) {
 
         for (int32_t p = 1; p <= OpenArticlePageCount(); ++p) {
             const std::string picture = "pictures/article-" + FormatTwoDigits(a) + "-" + FormatTwoDigits(p) + ".png";
-            WriteAlbumPicture(folder, picture, ArticlePageScreen(static_cast<uint8_t>(p)));
+            pool.Write(folder, picture, ArticlePageScreen(static_cast<uint8_t>(p)));
             entry.pictures.push_back(picture);
             ShowProgress("the articles", "article " + std::to_string(a) + " page " + std::to_string(p));
         }
@@ -166,9 +167,15 @@ int MakeAlbum(const std::string& dir) {
         CheckArchive();
         folder = PrepareAlbumFolder(dir);
         StartProgress(TotalPictures());
-        MakeTitlePictures(folder, album);
-        MakeMenuPictures(folder, album);
-        MakeArticles(folder, album);
+        {
+            // Ended before the catch below: no encoder writes into a work
+            // folder being discarded.
+            PicturePool pool;
+            MakeTitlePictures(folder, pool, album);
+            MakeMenuPictures(folder, pool, album);
+            MakeArticles(folder, pool, album);
+            pool.Finish(folder);
+        }
         EndReader();
         EndProgress();
         WriteWebPages(folder, album);
