@@ -2,7 +2,8 @@
 // device buffer inside SDL's callback, so a buffer is late whenever its
 // render takes longer than the buffer lasts. Each of the modules
 // is played for a minute at 44.1 kHz stereo (the heaviest setup), in the
-// buffer the desktop opens (1024 frames) and the largest allowed (2048).
+// buffer the desktop opened before (1024 frames) and the one it opens now,
+// the largest allowed (2048).
 // Counters: render time per buffer (mean, worst), the buffer's duration,
 // the share of it the render used, and the late buffers.
 //

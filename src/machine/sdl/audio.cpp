@@ -13,12 +13,13 @@ namespace {
 SDL_AudioDeviceID device = 0;
 int device_channels = 1;
 
-// About 20 ms of sound per callback, a power of two, at most 2048 frames:
-// short enough that a track change is heard at once, long enough that a
-// busy desktop never lets the device run dry.
+// About 40 ms of sound per callback, a power of two, at most 2048 frames
+// (46 ms at 44.1 kHz): a track change (F1..F3) still heard within 100 ms,
+// one buffer queued and one playing, while the audio thread wakes half as
+// often as with 20 ms, and a busy desktop never lets the device run dry.
 Uint16 BufferFrames(int rate_hz) {
     int frames = 256;
-    while (frames < rate_hz / 50 && frames < 2048) frames *= 2;
+    while (frames < rate_hz / 25 && frames < 2048) frames *= 2;
     return static_cast<Uint16>(frames);
 }
 

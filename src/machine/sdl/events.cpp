@@ -70,13 +70,15 @@ void WaitForEvents(int timeout_ms) {
     CheckSignals();
 }
 
+// The first poll after a retrace finds the window's events just taken by
+// the retrace itself, microseconds before: it looks at what they left
+// without asking the X server again, which at rest would double the
+// process's wake-ups' cost every frame.
 void ProgramPoll() {
     CheckSignals();
     if (polled_since_retrace) {
         keyboard::ProgramLooked();
         WaitForEvents(kSpinWaitMs);
-    } else {
-        PumpEvents();
     }
     polled_since_retrace = true;
 }

@@ -2,6 +2,7 @@
 // the measuring scripts: frame pacing, idle cost, start-up latency.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/sdl/sdl_machine.h"
 
@@ -24,8 +25,10 @@ void LogEvent(const char* what, long long value, int shown) {
     } else {
         std::fprintf(log, "%lld %s %lld %d\n", static_cast<long long>(NowNs()), what, value, shown);
     }
-    // Each line at once: the scripts wait on what the reader shows.
-    std::fflush(log);
+    // Each line at once, as the scripts wait on what the reader shows; but a
+    // retrace's wake-up is always followed by the retrace's own line, so it
+    // goes out with that one, in one write instead of two every frame.
+    if (std::strcmp(what, "wake") != 0) std::fflush(log);
 }
 
 }  // namespace machine::sdl
