@@ -3,7 +3,6 @@
 // never straddles two banks, so one bank selection serves all 16 lines.
 #include "display/font.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "display/frame_buffer.h"
@@ -35,17 +34,6 @@ bool GlyphInWindow(uint16_t offset) {
     return uint32_t{offset} + (kGlyphLines - 1) * kLineBytes + kGlyphWidth <= machine::kWindowBytes;
 }
 
-// Font pixels of value 0 take the background: eight at a time as one word,
-// where a byte's top bit of (its low seven bits + 127) | itself is clear
-// only for a zero byte.
-uint64_t KeyedLine(const uint8_t* source, uint64_t background) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    uint64_t pixels;
-    std::memcpy(&pixels, source, sizeof pixels);
-    const uint64_t zero = ~(((pixels & kLow7) + kLow7) | pixels) & ~kLow7;
-    return pixels | (background & ((zero >> 7) * 0xFF));
-}
-
 }  // namespace
 
 void DrawGlyph(uint16_t column, uint16_t row, uint16_t code) {
@@ -74,11 +62,12 @@ void DrawGlyphKeyed(uint16_t column, uint16_t row, uint16_t code, uint8_t backgr
     const uint8_t* source = Glyph(code);
     uint16_t offset = CellOffset(column, row);
     if (GlyphInWindow(offset)) {
-        const uint64_t backgrounds = background * 0x0101010101010101u;
         uint8_t* out = window + offset;
         for (unsigned line = 0; line < kGlyphLines; ++line) {
-            const uint64_t pixels = KeyedLine(source + line * kGlyphWidth, backgrounds);
-            std::memcpy(out + line * kLineBytes, &pixels, kGlyphWidth);
+            uint8_t pixels[kGlyphWidth];
+            const uint8_t* in = source + line * kGlyphWidth;
+            for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = in[x] != 0 ? in[x] : background;
+            std::memcpy(out + line * kLineBytes, pixels, kGlyphWidth);
         }
         return;
     }
