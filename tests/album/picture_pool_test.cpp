@@ -8,7 +8,7 @@
 
 #include "album_folder.h"
 #include "album_manifest.h"
-#include "machine/headless/png_writer.h"
+#include "machine/host/png_writer.h"
 #include "picture_pool.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "album_manifest.h"
-#include "machine/headless/png_writer.h"
+#include "machine/host/png_writer.h"
 #include "stop_signals.h"
 
 size_t PicturePool::ThreadsForThisMachine() {
