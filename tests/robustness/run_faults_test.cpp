@@ -54,14 +54,15 @@ long Find(const ReplayRun& run, const std::string& prefix, long from = 0) {
 
 // ---------------------------------------------------- the archive goes ----
 
-struct ArchiveGone {
+// A named fault done to a file of the run's folder.
+struct FileFault {
     const char* name;
     std::function<void(const TempDir&)> fault;
 };
 
-void PrintTo(const ArchiveGone& p, std::ostream* out) { *out << p.name; }
+void PrintTo(const FileFault& p, std::ostream* out) { *out << p.name; }
 
-class ArchiveGoneUnderTheMenu : public ::testing::TestWithParam<ArchiveGone> {};
+class ArchiveGoneUnderTheMenu : public ::testing::TestWithParam<FileFault> {};
 
 // The menu needs nothing from the archive; the next article load finds it
 // gone and ends the run through the fatal exit: keyboard handler removed,
@@ -101,21 +102,21 @@ TEST_P(ArchiveGoneUnderTheMenu, NextArticleLoadEndsWithExit10) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, ArchiveGoneUnderTheMenu,
     ::testing::Values(
-        ArchiveGone{"Removed", [](const TempDir& d) { fs::remove(d.Path("zelkofru.n")); }},
+        FileFault{"Removed", [](const TempDir& d) { fs::remove(d.Path("zelkofru.n")); }},
         // Root reads through any mode bits: a directory of the same name
         // opens but cannot be read, a symlink loop cannot be opened at all.
-        ArchiveGone{"ReplacedByADirectory",
+        FileFault{"ReplacedByADirectory",
                     [](const TempDir& d) {
                         fs::remove(d.Path("zelkofru.n"));
                         fs::create_directory(d.Path("zelkofru.n"));
                     }},
-        ArchiveGone{"ReplacedBySymlinkLoop",
+        FileFault{"ReplacedBySymlinkLoop",
                     [](const TempDir& d) {
                         fs::remove(d.Path("zelkofru.n"));
                         fs::create_symlink("zelkofru.n", d.Path("zelkofru.n"));
                     }},
         // A FIFO with no writer would hold an open for good; it is not waited for.
-        ArchiveGone{"ReplacedByAFifo",
+        FileFault{"ReplacedByAFifo",
                     [](const TempDir& d) {
                         fs::remove(d.Path("zelkofru.n"));
                         mkfifo(d.Path("zelkofru.n").c_str(), 0600);
@@ -306,14 +307,7 @@ TEST(ReadOnlyExistingFile, StaysAsItWasAndTheReaderGoesOn) {
 
 // ------------------------------------------------------ the player file ----
 
-struct PlayerFile {
-    const char* name;
-    std::function<void(const TempDir&)> fault;
-};
-
-void PrintTo(const PlayerFile& p, std::ostream* out) { *out << p.name; }
-
-class PlayerFileUnusable : public ::testing::TestWithParam<PlayerFile> {};
+class PlayerFileUnusable : public ::testing::TestWithParam<FileFault> {};
 
 // The block is never entered: no player call at all, no message, and the
 // run goes on to the menu and its end as with sound.
@@ -334,12 +328,12 @@ TEST_P(PlayerFileUnusable, IsSilentAndThePlayerIsNeverCalled) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, PlayerFileUnusable,
     ::testing::Values(
-        PlayerFile{"Missing", [](const TempDir&) {}},
-        PlayerFile{"Short", [](const TempDir& d) { d.WriteFile("frunzelk.o", std::string(16383, '\xCB')); }},
-        PlayerFile{"Empty", [](const TempDir& d) { d.WriteFile("frunzelk.o", ""); }},
-        PlayerFile{"ADirectory", [](const TempDir& d) { fs::create_directory(d.Path("frunzelk.o")); }},
-        PlayerFile{"SymlinkLoop", [](const TempDir& d) { fs::create_symlink("frunzelk.o", d.Path("frunzelk.o")); }},
-        PlayerFile{"AFifo", [](const TempDir& d) { mkfifo(d.Path("frunzelk.o").c_str(), 0600); }}),
+        FileFault{"Missing", [](const TempDir&) {}},
+        FileFault{"Short", [](const TempDir& d) { d.WriteFile("frunzelk.o", std::string(16383, '\xCB')); }},
+        FileFault{"Empty", [](const TempDir& d) { d.WriteFile("frunzelk.o", ""); }},
+        FileFault{"ADirectory", [](const TempDir& d) { fs::create_directory(d.Path("frunzelk.o")); }},
+        FileFault{"SymlinkLoop", [](const TempDir& d) { fs::create_symlink("frunzelk.o", d.Path("frunzelk.o")); }},
+        FileFault{"AFifo", [](const TempDir& d) { mkfifo(d.Path("frunzelk.o").c_str(), 0600); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------- input ends at the dialog ----
