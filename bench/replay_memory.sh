@@ -11,16 +11,7 @@
 # BIN_DIR holds zindo-replay (default build/bin); ISSUE_DIR holds
 # zelkofru.n and frunzelk.o (default BIN_DIR).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build/bin}" && pwd)
-issue=$(cd "${2:-$bin}" && pwd)
-for f in zelkofru.n frunzelk.o; do
-  [ -f "$issue/$f" ] || { echo "replay_memory: $issue/$f is missing (build the sample issue first)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$issue/zelkofru.n" "$issue/frunzelk.o" "$work/"
+source "$(dirname "$0")/issue_copy.sh" replay_memory "$@"
 cd "$work"
 # No sound, the title left with a key, then the menu at rest until the limit.
 printf '0 type 5\n4000 type x\n' > rest.txt

@@ -10,16 +10,7 @@
 # zelkofru.n and frunzelk.o (default BIN_DIR). The run happens in a
 # temporary folder with copies of the issue, so the exports land there.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build/bin}" && pwd)
-issue=$(cd "${2:-$bin}" && pwd)
-for f in zelkofru.n frunzelk.o; do
-  [ -f "$issue/$f" ] || { echo "tour: $issue/$f is missing (build the sample issue first)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$issue/zelkofru.n" "$issue/frunzelk.o" "$work/"
+source "$(dirname "$0")/issue_copy.sh" tour "$@"
 
 script="$work/tour.txt"
 bash "$root/bench/tour_script.sh" > "$script"
