@@ -52,6 +52,26 @@ def wait_for_window(xdo, timeout_s=30):
     return wait_for(settled, timeout_s, "the window")
 
 
+def read_frame_log(path):
+    """The lines of the reader's frame log (ZINDO_FRAME_LOG) split into their
+    fields: time, event, values; none before the reader has written it."""
+    if not os.path.exists(path):
+        return []
+    return [line.split() for line in open(path) if line.strip()]
+
+
+def retraces_since_change(log):
+    """Retraces shown after the last frame that changed the picture; a mode
+    set starts the count again."""
+    count = 0
+    for fields in log:
+        if fields[1] == "retrace":
+            count = count + 1 if fields[3] == "0" else 0
+        elif fields[1] == "mode":
+            count = 0
+    return count
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)

@@ -15,8 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import (XServer, check, environment_without_display, need_tools, read_png_rgb,  # noqa: E402
-                             skip, wait_for, wait_for_window)
+from desktop_support import (XServer, check, environment_without_display, need_tools, read_frame_log,  # noqa: E402
+                             read_png_rgb, retraces_since_change, skip, wait_for, wait_for_window)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 FONT_ROM = "/usr/share/seabios/vgabios-stdvga.bin"
@@ -142,22 +142,33 @@ class Run:
         self.xdo("windowfocus", "--sync", self.window)
 
     def log(self):
-        if not os.path.exists(self.frame_log):
-            return []
-        return [line.split() for line in open(self.frame_log) if line.strip()]
+        return read_frame_log(self.frame_log)
 
     def mode(self):
         modes = [f[2] for f in self.log() if f[1] == "mode"]
         return modes[-1] if modes else None
 
     def still(self, frames=45):
-        count = 0
-        for fields in self.log():
-            if fields[1] == "retrace":
-                count = count + 1 if fields[3] == "0" else 0
-            elif fields[1] == "mode":
-                count = 0
-        return count >= frames
+        return retraces_since_change(self.log()) >= frames
+
+    def menu_after_keys(self):
+        """From the title to the menu at rest after MENU_KEYS."""
+        wait_for(lambda: self.mode() == "19", 30, "the title")
+        time.sleep(1.0)
+        self.xdo("key", "space")
+        wait_for(lambda: self.mode() == "257", 30, "the menu")
+        wait_for(self.still, 30, "the menu to rest")
+        for key in MENU_KEYS:
+            self.xdo("key", key)
+            time.sleep(0.3)
+            wait_for(self.still, 30, f"the menu after {key}")
+
+    def export_article(self):
+        """The menu's line opened and its article exported with S."""
+        self.xdo("key", "Return")
+        time.sleep(0.5)
+        wait_for(self.still, 30, "the article")
+        self.xdo("key", "s")
 
     def screenshot(self):
         """F12: the machine's own picture of its screen, in the pictures folder."""
@@ -261,25 +272,14 @@ def test_launcher_session(x, font):
         window_shows(run.window_shot(), 1280, (280, 80, 720, 800), (1, 2), reference, 720, "the dialog", (9, 0))
 
         run.xdo("type", "x5")  # a key out of range, dropped; then no sound
-        wait_for(lambda: run.mode() == "19", 30, "the title")
-        time.sleep(1.0)
-        run.xdo("key", "space")
-        wait_for(lambda: run.mode() == "257", 30, "the menu")
-        wait_for(run.still, 30, "the menu to rest")
-        for key in MENU_KEYS:
-            run.xdo("key", key)
-            time.sleep(0.3)
-            wait_for(run.still, 30, f"the menu after {key}")
+        run.menu_after_keys()
         w, h, menu = run.screenshot()
         check((w, h) == (640, 480), f"the menu's shot is {w}x{h}")
         differ = sum(1 for i in range(0, len(menu), 3) if menu[i:i + 3] != menu_ref[2][i:i + 3])
         check(differ == 0, f"menu after {MENU_KEYS}: {differ} pixels differ from the replay's shot")
         window_shows(run.window_shot(), 1280, (0, 0, 1280, 960), (2, 2), menu, 640, "the menu")
 
-        run.xdo("key", "Return")
-        time.sleep(0.5)
-        wait_for(run.still, 30, "the article")
-        run.xdo("key", "s")
+        run.export_article()
         name = next(iter(exports))
         path = os.path.join(person.documents, name)
         wait_for(lambda: os.path.exists(path) and open(path, "rb").read() == exports[name], 10,
@@ -310,19 +310,8 @@ def test_launcher_session(x, font):
         run.process.stdin.flush()
         run.open()
         check("1280x960" in run.xdo("getwindowgeometry", run.window), "the remembered size was not used")
-        wait_for(lambda: run.mode() == "19", 30, "the title")
-        time.sleep(1.0)
-        run.xdo("key", "space")
-        wait_for(lambda: run.mode() == "257", 30, "the menu")
-        wait_for(run.still, 30, "the menu to rest")
-        for key in MENU_KEYS:
-            run.xdo("key", key)
-            time.sleep(0.3)
-            wait_for(run.still, 30, f"the menu after {key}")
-        run.xdo("key", "Return")
-        time.sleep(0.5)
-        wait_for(run.still, 30, "the article")
-        run.xdo("key", "s")
+        run.menu_after_keys()
+        run.export_article()
         path = os.path.join(saves, name)
         wait_for(lambda: os.path.exists(path) and open(path, "rb").read() == exports[name], 10,
                  "the export in --save-dir")

@@ -10,7 +10,8 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import XServer, check, need_tools, scratch_with_issue, wait_for, wait_for_window  # noqa: E402
+from desktop_support import (XServer, check, need_tools, read_frame_log, scratch_with_issue, wait_for,  # noqa: E402
+                             wait_for_window)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 ALT_ENTER = "alt+Return"
@@ -35,9 +36,7 @@ class Reader:
         return self.xdo("search", "--name", "^zindo$").split()
 
     def log(self):
-        if not os.path.exists(self.frame_log):
-            return []
-        return [line.split() for line in open(self.frame_log) if line.strip()]
+        return read_frame_log(self.frame_log)
 
     def events(self, what):
         return [f for f in self.log() if f[1] == what]

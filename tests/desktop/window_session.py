@@ -11,8 +11,8 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import (XServer, check, need_tools, read_png_rgb, scratch_with_issue, skip, wait_for,
-                             wait_for_window)
+from desktop_support import (XServer, check, need_tools, read_frame_log, read_png_rgb,  # noqa: E402
+                             retraces_since_change, scratch_with_issue, skip, wait_for, wait_for_window)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 SETUP = "1942"  # Sound Blaster mono, 44 KHz, IRQ 7, port 220h: 44100 Hz, one channel
@@ -58,22 +58,10 @@ class Session:
                               check=args[0] != "search", timeout=30).stdout
 
     def log(self):
-        if not os.path.exists(self.frame_log):
-            return []
-        return [line.split() for line in open(self.frame_log) if line.strip()]
-
-    def retraces_since_change(self):
-        """Retraces shown after the last frame that changed the picture."""
-        count = 0
-        for fields in self.log():
-            if fields[1] == "retrace":
-                count = count + 1 if fields[3] == "0" else 0
-            elif fields[1] == "mode":
-                count = 0
-        return count
+        return read_frame_log(self.frame_log)
 
     def wait_still(self, what, frames=45):
-        wait_for(lambda: self.retraces_since_change() >= frames, 30, what)
+        wait_for(lambda: retraces_since_change(self.log()) >= frames, 30, what)
 
     def shot(self, name):
         path = os.path.join(self.folder, name + ".rgb")
