@@ -29,8 +29,8 @@ set(ZINDO_MACHINE_PC_SOURCES
 
 # The music player on libopenmpt.
 set(ZINDO_MACHINE_PLAYER_SOURCES
-  machine/player/mixing_format.cpp machine/player/module_length.cpp
-  machine/player/player.cpp)
+  machine/player/commands.cpp machine/player/mixing_format.cpp
+  machine/player/module_length.cpp machine/player/player.cpp)
 
 # The headless machine: virtual time, scripted input, traces, PNG shots and
 # WAV recordings.

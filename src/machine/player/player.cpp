@@ -13,20 +13,13 @@
 
 #include "machine/backend.h"
 #include "machine/machine.h"
+#include "machine/player/commands.h"
 #include "machine/player/module_length.h"
 #include "machine/player/player.h"
 
 namespace machine {
 namespace player {
 namespace {
-
-// The command words the program sends once the player is initialised;
-// before that, any other word is the device word of the init.
-constexpr uint16_t kCommandStartModule = 7;
-constexpr uint16_t kCommandPlay = 2;
-constexpr uint16_t kCommandStop = 3;
-constexpr uint16_t kInitAccepted = 0;
-constexpr uint16_t kInitRefused = 255;
 
 // Main thread only.
 bool initialised = false;
@@ -36,10 +29,6 @@ std::mutex mixer_lock;
 Format format;                      // of the accepted init
 openmpt_module* module = nullptr;   // nullptr: nothing readable was started
 bool playing = false;
-
-bool IsCommand(uint16_t ax) {
-    return ax == kCommandStartModule || ax == kCommandPlay || ax == kCommandStop;
-}
 
 // A module that loops without end, rendered without dither so that the
 // same run always makes the same samples. nullptr when the bytes are no
@@ -149,15 +138,7 @@ void Reset() {
 // program call here at all.
 void PlayerEntry(const uint8_t*, Registers& r) {
     const Registers in = r;
-    if (!player::initialised) {
-        if (!player::IsCommand(r.ax)) player::Init(r);
-    } else if (r.ax == player::kCommandStartModule) {
-        player::StartModule(r.dx);
-    } else if (r.ax == player::kCommandPlay) {
-        player::SetPlaying(true);
-    } else if (r.ax == player::kCommandStop) {
-        player::SetPlaying(false);
-    }
+    player::RunCommand(r, player::initialised, {player::Init, player::StartModule, player::SetPlaying});
     player::TraceCall(in, r);
 }
 

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include "machine/machine.h"
+#include "machine/player/commands.h"
 #include "machine/player/module_length.h"
 #include "machine/player/player.h"
 #include "machine/web/web_machine.h"
@@ -25,17 +26,10 @@ EM_JS(void, web_close_audio, (), { Module.page.sound.close(); });
 namespace machine::web {
 namespace {
 
-constexpr uint16_t kCommandStartModule = 7;
-constexpr uint16_t kCommandPlay = 2;
-constexpr uint16_t kCommandStop = 3;
-constexpr uint16_t kInitAccepted = 0;
-constexpr uint16_t kInitRefused = 255;
+using player::kInitAccepted;
+using player::kInitRefused;
 
 bool initialised = false;
-
-bool IsCommand(uint16_t ax) {
-    return ax == kCommandStartModule || ax == kCommandPlay || ax == kCommandStop;
-}
 
 void Init(Registers& r) {
     const player::Format asked = player::FormatFromInit(r.ax, r.bx);
@@ -71,15 +65,7 @@ namespace machine {
 // program call here at all.
 void PlayerEntry(const uint8_t*, Registers& r) {
     using namespace machine::web;
-    if (!initialised) {
-        if (!IsCommand(r.ax)) Init(r);
-    } else if (r.ax == kCommandStartModule) {
-        StartModule(r.dx);
-    } else if (r.ax == kCommandPlay) {
-        web_set_playing(1);
-    } else if (r.ax == kCommandStop) {
-        web_set_playing(0);
-    }
+    player::RunCommand(r, initialised, {Init, StartModule, [](bool on) { web_set_playing(on ? 1 : 0); }});
 }
 
 }  // namespace machine
