@@ -14,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
 from desktop_support import XServer, scratch_with_issue, wait_for, wait_for_window  # noqa: E402
+from process_stats import cpu_ns  # noqa: E402
 
 args = sys.argv[1:]
 extra = []
@@ -23,16 +24,6 @@ if "--" in args:
 BIN = os.path.abspath(args[0] if args else "build/bin")
 SECONDS = float(args[1]) if len(args) > 1 else 10.0
 SIZE = args[2] if len(args) > 2 else "2560x1920"
-
-
-def cpu_ns(pid):
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            total += int(open(f"/proc/{pid}/task/{task}/schedstat").read().split()[0])
-        except (OSError, ValueError):
-            pass
-    return total
 
 
 def main():

@@ -20,29 +20,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
 from desktop_support import XServer, scratch_with_issue, wait_for  # noqa: E402
+from process_stats import cpu_ns, peak_kb  # noqa: E402
 
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 LOAD = "--load" in sys.argv[1:]
 BIN = os.path.abspath(ARGS[0] if len(ARGS) > 0 else "build/bin")
 SECONDS = float(ARGS[1]) if len(ARGS) > 1 else 10.0
-
-
-def cpu_ns(pid):
-    """CPU time of every thread of the process so far, in nanoseconds."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            total += int(open(f"/proc/{pid}/task/{task}/schedstat").read().split()[0])
-        except (OSError, ValueError):
-            pass
-    return total
-
-
-def peak_kb(pid):
-    for line in open(f"/proc/{pid}/status"):
-        if line.startswith("VmHWM:"):
-            return int(line.split()[1])
-    return 0
 
 
 class Reader:
