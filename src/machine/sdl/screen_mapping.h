@@ -11,6 +11,7 @@ struct OutputRect {
     int y = 0;
     int w = 0;
     int h = 0;
+    friend bool operator==(const OutputRect&, const OutputRect&) = default;
 };
 
 struct ScreenPoint {

@@ -45,8 +45,8 @@ bool texture_current = false;
 int windowed_w = 0;
 int windowed_h = 0;
 int cleared_out_w = -1;
-int shown_rect_x = -1, shown_rect_y = -1, shown_rect_w = -1, shown_rect_h = -1;
 int cleared_out_h = -1;
+OutputRect shown_rect = {-1, -1, -1, -1};  // where the picture was last drawn
 bool renderer_keeps_picture = false;
 // Where the CPU draws anyway (an X server without direct rendering), the
 // picture is drawn by our own loops straight into the window's
@@ -234,8 +234,7 @@ void RenderOnSurface(int first_row, int end_row) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || frame_w == 0) return;
     const Presentation p = Present(frame_w, frame_h, surface->w, surface->h, Config().scale_mode);
-    const bool whole = surface->w != cleared_out_w || surface->h != cleared_out_h || p.rect.x != shown_rect_x ||
-                       p.rect.y != shown_rect_y || p.rect.w != shown_rect_w || p.rect.h != shown_rect_h ||
+    const bool whole = surface->w != cleared_out_w || surface->h != cleared_out_h || p.rect != shown_rect ||
                        p.kx != shown.kx || p.ky != shown.ky;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     uint32_t* pixels = static_cast<uint32_t*>(surface->pixels);
@@ -251,10 +250,7 @@ void RenderOnSurface(int first_row, int end_row) {
     cleared_out_w = surface->w;
     cleared_out_h = surface->h;
     shown = p;
-    shown_rect_x = p.rect.x;
-    shown_rect_y = p.rect.y;
-    shown_rect_w = p.rect.w;
-    shown_rect_h = p.rect.h;
+    shown_rect = p.rect;
     if (whole) {
         SDL_UpdateWindowSurface(window);
     } else if (out_end > out_first) {
@@ -279,18 +275,14 @@ void Render() {
         if (!texture_current || !same) texture_current = EnlargeFrame(p);
         shown = p;
     }
-    const bool moved = p.rect.x != shown_rect_x || p.rect.y != shown_rect_y || p.rect.w != shown_rect_w ||
-                       p.rect.h != shown_rect_h;
+    const bool moved = p.rect != shown_rect;
     if (!renderer_keeps_picture || resized || moved) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         cleared_out_w = out_w;
         cleared_out_h = out_h;
     }
-    shown_rect_x = p.rect.x;
-    shown_rect_y = p.rect.y;
-    shown_rect_w = p.rect.w;
-    shown_rect_h = p.rect.h;
+    shown_rect = p.rect;
     if (texture_current) {
         const SDL_Rect target = {p.rect.x, p.rect.y, p.rect.w, p.rect.h};
         SDL_RenderCopy(renderer, texture, nullptr, &target);
