@@ -69,12 +69,6 @@ void InitVesa() {
     }
 }
 
-// The bank number is passed as the window position itself: the window
-// granularity is taken to be 64 KB and never read from the mode information.
-void SetBank(uint8_t bank) {
-    machine::VbeWindowCall(WindowFunction.segment, WindowFunction.offset, 0x00, 0x00, bank);
-}
-
 // Bank 0 is left alone: the mode set has just cleared it. The banks above
 // the visible screen are cleared too, so nothing stale lies in memory a
 // drawer may run into.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "machine/machine.h"
+
 inline constexpr uint32_t kLineBytes = 1024;
 inline constexpr uint32_t kScreenWidth = 640;
 inline constexpr uint32_t kScreenHeight = 480;
@@ -24,5 +26,10 @@ inline constexpr char kMessageVesaTooOld[] = "Your VESA version is too old!";
 inline constexpr char kMessageVesaBroken[] = "Your VESA is broken!";
 
 void InitVesa();
-void SetBank(uint8_t bank);
+// The bank number is passed as the window position itself: the window
+// granularity is taken to be 64 KB and never read from the mode information.
+// Inline: the text drawers select a bank for every glyph.
+inline void SetBank(uint8_t bank) {
+    machine::VbeWindowCall(WindowFunction.segment, WindowFunction.offset, 0x00, 0x00, bank);
+}
 void ClearScreen();

@@ -30,6 +30,8 @@ struct PendingShot {
 };
 std::vector<PendingShot> pending_shots;
 RetraceObserver observer = nullptr;
+// --trace-banks, kept here: the text drawers select a bank for every glyph.
+bool trace_banks = false;
 
 bool GraphicsMode(uint16_t m) { return m == kMode13h || m == card::kModeVesa; }
 
@@ -87,6 +89,7 @@ void ShowFrame() {
 void ResetVideo() {
     card::Reset();
     vesa::SetFault(CurrentOptions().vesa);
+    trace_banks = CurrentOptions().trace_banks;
     mode_set_us = 0;
     retraces = 0;
     shown = Frame{};
@@ -141,7 +144,7 @@ namespace {
 }  // namespace
 
 void BankSelected(uint16_t bank) {
-    if (CurrentOptions().trace_banks) TraceBank(bank);
+    if (trace_banks) TraceBank(bank);
 }
 
 }  // namespace machine::backend
