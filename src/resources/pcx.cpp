@@ -14,6 +14,16 @@
 
 namespace {
 
+// The two loops that write every pixel are built twice where the loader can
+// choose a function's code by the processor (x86-64 ELF): once for any
+// x86-64, once for AVX2, whose 32-byte stores halve the stores of a run and
+// of the blend. Both write the same bytes.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_LOOP
+#endif
+
 inline constexpr uint32_t kHeaderBytes = 128;
 inline constexpr uint32_t kPaletteBytes = 768;
 inline constexpr uint8_t kRunCode = 0xC0;        // both top bits set: a run
@@ -64,8 +74,8 @@ bool TakeCode(const uint8_t* data, uint32_t available, uint32_t& read, unsigned&
 // next code's place is then predicted, not waited for. Stops at the line's
 // end or where the file has less than a whole run code left, and returns
 // the position reached.
-uint32_t DecodeLineQuickly(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
-                           uint32_t bytesPerLine) {
+PIXEL_LOOP uint32_t DecodeLineQuickly(uint8_t* line, const uint8_t* data, uint32_t available,
+                                      uint32_t& read, uint32_t bytesPerLine) {
     uint32_t position = 0;
     uint32_t at = read;
     while (position < bytesPerLine && at + 1 < available) {
@@ -108,22 +118,23 @@ void PutRun(uint8_t* line, uint32_t position, uint8_t value, unsigned length) {
     std::memset(line + position, value, std::min<uint32_t>(length, kLineBytes - position));
 }
 
-// Sixteen pixels as one value of the compiler's vector extension, which
+// Thirty-two pixels as one value of the compiler's vector extension, which
 // GCC and Clang turn into the machine's vector instructions (or plain code
 // where it has none) whatever the optimisation level.
-typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+typedef uint8_t Pixels32 __attribute__((vector_size(32)));
 
-// The common case, one screen byte per decoded byte: sixteen pixels at a
+// The common case, one screen byte per decoded byte: thirty-two pixels at a
 // time, each taking the decoded colour plus the offset unless it is the
 // transparent one, which leaves the screen's pixel.
-void DrawPlain(uint8_t* out, const uint8_t* in, uint32_t count, uint8_t colourOffset, uint8_t transparentColour) {
+PIXEL_LOOP void DrawPlain(uint8_t* out, const uint8_t* in, uint32_t count, uint8_t colourOffset,
+                          uint8_t transparentColour) {
     uint32_t i = 0;
-    for (; i + sizeof(Pixels16) <= count; i += sizeof(Pixels16)) {
-        Pixels16 decoded, screen;
+    for (; i + sizeof(Pixels32) <= count; i += sizeof(Pixels32)) {
+        Pixels32 decoded, screen;
         std::memcpy(&decoded, in + i, sizeof decoded);
         std::memcpy(&screen, out + i, sizeof screen);
-        const Pixels16 shown = reinterpret_cast<Pixels16>(decoded != transparentColour);
-        const Pixels16 blended = ((decoded + colourOffset) & shown) | (screen & ~shown);
+        const Pixels32 shown = reinterpret_cast<Pixels32>(decoded != transparentColour);
+        const Pixels32 blended = ((decoded + colourOffset) & shown) | (screen & ~shown);
         std::memcpy(out + i, &blended, sizeof blended);
     }
     for (; i < count; ++i)
