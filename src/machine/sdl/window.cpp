@@ -360,12 +360,7 @@ void CloseWindow() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     const bool was_open = window != nullptr;
-    texture = nullptr;
-    renderer = nullptr;
-    window = nullptr;
-    texture_w = texture_h = 0;
-    texture_current = false;
-    frame_w = frame_h = 0;
+    ForgetWindow();
     if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
