@@ -142,17 +142,23 @@ void PrintTo(const RefusedExport& p, std::ostream* out) { *out << p.name; }
 
 class ExportRefused : public ::testing::TestWithParam<RefusedExport> {};
 
+// A refused export says nothing, writes nothing (the trace's "export 0")
+// and leaves the reader where it was: the next page still turns.
+void ExpectSilentRefusal(const ReplayRun& run, const TempDir& dir) {
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.Events("export").size(), 1u);
+    EXPECT_EQ(EventOf(run.Events("export")[0]), "export 0");
+    EXPECT_EQ(testsupport::IndicatorText(dir.Path("after.png")), "Page/art : 02/02");
+}
+
 TEST_P(ExportRefused, IsSilentAndTheReaderGoesOn) {
     TempDir dir;
     testsupport::WriteFixtureIssue(dir);
     const std::string name = robustness::ExportNameOf(1);
     GetParam().fault(dir, name);
     const ReplayRun run = ExportAndGoOn(dir);
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    ASSERT_EQ(run.Events("export").size(), 1u);
-    EXPECT_EQ(EventOf(run.Events("export")[0]), "export 0");
-    EXPECT_EQ(testsupport::IndicatorText(dir.Path("after.png")), "Page/art : 02/02");
+    ExpectSilentRefusal(run, dir);
     EXPECT_FALSE(fs::is_regular_file(dir.Path(name)));
 }
 
@@ -209,11 +215,7 @@ TEST_P(ExportThroughALink, IsRefusedAndNothingItPointsAtChanges) {
     fs::create_symlink(target, dir.Path(name));
 
     const ReplayRun run = ExportAndGoOn(dir);
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    ASSERT_EQ(run.Events("export").size(), 1u);
-    EXPECT_EQ(EventOf(run.Events("export")[0]), "export 0");
-    EXPECT_EQ(testsupport::IndicatorText(dir.Path("after.png")), "Page/art : 02/02");
+    ExpectSilentRefusal(run, dir);
 
     EXPECT_TRUE(fs::is_symlink(dir.Path(name)));
     EXPECT_EQ(fs::read_symlink(dir.Path(name)).string(), target);
