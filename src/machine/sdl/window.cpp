@@ -2,6 +2,7 @@
 // mode, closed at the return to text mode.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,14 +77,26 @@ constexpr VisibleDriver kVisibleDrivers[] = {{"x11", "DISPLAY"}, {"wayland", "WA
 constexpr int64_t kX11PatienceNs = 2'000'000'000;
 constexpr Uint32 kX11RetryMs = 50;
 
+// A server that closes the connection while Xlib still writes its greeting
+// raises SIGPIPE, which would end the run instead of failing the attempt:
+// it is ignored while the display is tried, and put back as it was.
 bool InitVideo(std::string_view driver) {
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &saved);
     const int64_t give_up = NowNs() + (driver == "x11" ? kX11PatienceNs : 0);
+    bool up = true;
     while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (NowNs() >= give_up) return false;
+        if (NowNs() >= give_up) {
+            up = false;
+            break;
+        }
         SDL_Delay(kX11RetryMs);
         CheckSignals();
     }
-    return true;
+    sigaction(SIGPIPE, &saved, nullptr);
+    return up;
 }
 
 // Empty when the video subsystem is up; else why no display was reached.
