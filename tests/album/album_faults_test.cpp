@@ -298,9 +298,11 @@ TEST_F(AlbumFaults, AFullDiskIsSaidAsSuch) {
     if (!CanMountTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted in a mount namespace here";
     // A disk that fills among the pictures, and disks whose last free inode
     // goes around the first export (the reader's own, which says nothing
-    // of its failure).
+    // of its failure). The pictures are written by the encoding pool beside
+    // the reader, so how many files come before the export varies: the
+    // range of inode counts is wide, and the album runs on one core.
     std::vector<std::string> options = {"size=2m"};
-    for (int inodes = 20; inodes <= 26; ++inodes) options.push_back("nr_inodes=" + std::to_string(inodes));
+    for (int inodes = 14; inodes <= 40; ++inodes) options.push_back("nr_inodes=" + std::to_string(inodes));
     int exports = 0;
     for (const std::string& option : options) {
         SCOPED_TRACE(option);
@@ -308,7 +310,7 @@ TEST_F(AlbumFaults, AFullDiskIsSaidAsSuch) {
         albumtest::CopySampleIssue(dir);
         fs::create_directory(dir.path() / "disk");
         const ProcessRun run = RunInOwnMounts(
-            dir, "mount -t tmpfs -o " + option + " none disk && \"$0\" disk/album; rc=$?; ls -A disk; exit $rc");
+            dir, "mount -t tmpfs -o " + option + " none disk && taskset -c 0 \"$0\" disk/album; rc=$?; ls -A disk; exit $rc");
         EXPECT_EQ(run.exit_code, 1) << run.err;
         EXPECT_EQ(Count(run.err, "No space left on device"), 1u) << run.err;
         EXPECT_EQ(run.err.find("does not hold its pages"), std::string::npos) << run.err;
