@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#endif
+
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "machine/machine.h"
@@ -20,6 +24,7 @@ namespace {
 // of the blend. Both write the same bytes.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#define BLOCK_DECODER 1
 #else
 #define PIXEL_LOOP
 #endif
@@ -66,17 +71,220 @@ bool TakeCode(const uint8_t* data, uint32_t available, uint32_t& read, unsigned&
     return true;
 }
 
-// Decodes the codes of one line from read on into the line buffer, every
-// run in one store of 64 bytes whatever its length: the store may pass the
-// run's end, where the next code overwrites it. After the line's last code
-// up to 63 bytes past its end are left written, which the caller puts back.
-// The test of each code is a branch rather than a select on purpose: the
-// next code's place is then predicted, not waited for. Stops at the line's
-// end or where the file has less than a whole run code left, and returns
-// the position reached.
-PIXEL_LOOP uint32_t DecodeLineQuickly(uint8_t* line, const uint8_t* data, uint32_t available,
-                                      uint32_t& read, uint32_t bytesPerLine) {
-    uint32_t position = 0;
+#if defined(BLOCK_DECODER)
+// Where the processor has AVX2, pictures of short runs are decoded 64 bytes
+// of data at a time. Code by code, the test of each code decides where the
+// next one starts, and on short runs of mixed colours that test is
+// mispredicted about every other code.
+//
+// Seen byte by byte, the codes put each byte of the data on the screen some
+// number of times: a single pixel once, a run code none, a run's colour as
+// often as the run code before it says. Those counts are worked out for the
+// whole block at once; where none is above 3, each four bytes become their
+// pixels by one byte shuffle chosen by their four counts. A block with a
+// longer run leaves the rest of the line to the code-by-code decoder, whose
+// branch is mostly predicted on long runs.
+inline constexpr uint32_t kBlockBytes = 64;
+inline constexpr uint32_t kQuads = kBlockBytes / 4;
+// A block reads from the byte before it (the run code of a colour that is
+// its first byte) to the 16 bytes taken for the shuffle of its last quad.
+inline constexpr uint32_t kBlockReach = kBlockBytes - 4 + 16;
+// After a line whose first block has a longer run, the next lines go code
+// by code at once: a picture of long runs would otherwise pay for a block
+// on every line that it does not use.
+inline constexpr unsigned kLinesCodeByCode = 16;
+
+// The run codes among the bytes of a block that starts at a code: bit k of
+// high is set where byte k has both top bits set. A byte below 192 always
+// ends a code (a single pixel, or a run's value), so the byte after it starts
+// one; inside an unbroken stretch of high bytes the roles alternate from its
+// first byte on: run code, value, run code, value. The run codes are thus the
+// high bytes an even distance from the start of their stretch: adding each
+// stretch's first bit carries through the stretches that begin on an even
+// bit and marks them, all stretches at once.
+inline uint64_t RunCodes(uint64_t high) {
+    constexpr uint64_t kEvenBits = 0x5555555555555555;
+    const uint64_t stretchStarts = high & ~(high << 1);
+    const uint64_t fromEvenBit = ((high + (stretchStarts & kEvenBits)) ^ high) & high;
+    return high & ~(fromEvenBit ^ kEvenBits);
+}
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// Four bytes whose counts are at most 3 each give at most 12 pixels: the
+// byte shuffle for each four counts (two bits each, the first lowest).
+struct QuadShuffles {
+    uint8_t shuffle[256][16];
+};
+
+constexpr QuadShuffles MakeQuadShuffles() {
+    QuadShuffles table{};
+    for (unsigned counts = 0; counts < 256; ++counts) {
+        unsigned out = 0;
+        for (unsigned byte = 0; byte < 4; ++byte)
+            for (unsigned n = (counts >> (2 * byte)) & 3; n > 0; --n) table.shuffle[counts][out++] = uint8_t(byte);
+    }
+    return table;
+}
+
+alignas(64) constexpr QuadShuffles kQuadShuffles = MakeQuadShuffles();
+
+// Byte k of the 32 all ones where bit k of bits is set.
+__attribute__((target("avx2"))) inline __m256i BitsToBytes(uint32_t bits) {
+    const __m256i spread = _mm256_shuffle_epi8(
+        _mm256_set1_epi32(static_cast<int>(bits)),
+        _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+}
+
+// A block of data worked out: how often each byte is put on the screen.
+struct BlockCodes {
+    __m256i counts[2];
+    uint64_t runs;    // bit k: byte k is a run code
+    uint64_t values;  // bit k: byte k is a run's colour
+    // For blocks of counts 0..3: each quad's shuffle and pixel count, a
+    // byte each, four quads to a group: their four shuffles, then their
+    // four counts.
+    uint64_t groups[4];
+    uint32_t pixels;  // all the block's
+};
+
+// bytes: the block, whose first byte is the colour of the run code before
+// it where carry is 1.
+__attribute__((target("avx2"), always_inline)) inline BlockCodes ReadBlock(const uint8_t* bytes, uint64_t carry) {
+    const __m256i runCode = _mm256_set1_epi8(static_cast<char>(kRunCode));
+    const __m256i lengthMask = _mm256_set1_epi8(kRunLengthMask);
+    const __m256i one = _mm256_set1_epi8(1);
+    BlockCodes block;
+    uint64_t high = 0;
+    for (unsigned half = 0; half < 2; ++half) {
+        const __m256i these = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
+        const __m256i isHigh = _mm256_cmpeq_epi8(_mm256_max_epu8(these, runCode), these);
+        high |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(isHigh))} << (32 * half);
+        block.counts[half] = isHigh;
+    }
+    block.runs = RunCodes(high & ~carry);
+    block.values = (block.runs << 1) | carry;
+    for (unsigned half = 0; half < 2; ++half) {
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half - 1));
+        const __m256i isValue = BitsToBytes(static_cast<uint32_t>(block.values >> (32 * half)));
+        const __m256i isSingle = _mm256_andnot_si256(_mm256_or_si256(block.counts[half], isValue), one);
+        block.counts[half] =
+            _mm256_or_si256(_mm256_and_si256(isValue, _mm256_and_si256(before, lengthMask)), isSingle);
+    }
+    const __m256i weights = _mm256_set1_epi16(0x0401);
+    const __m256i pairWeights = _mm256_set1_epi32(0x00100001);
+    const __m256i pairOnes = _mm256_set1_epi16(1);
+    __m256i halves[2];
+    for (unsigned half = 0; half < 2; ++half) {
+        const __m256i keys = _mm256_madd_epi16(_mm256_maddubs_epi16(block.counts[half], weights), pairWeights);
+        const __m256i pixels = _mm256_madd_epi16(_mm256_maddubs_epi16(block.counts[half], one), pairOnes);
+        halves[half] = _mm256_packus_epi32(keys, pixels);
+    }
+    const __m256i packed = _mm256_packus_epi16(halves[0], halves[1]);
+    block.groups[0] = static_cast<uint64_t>(_mm256_extract_epi64(packed, 0));
+    block.groups[1] = static_cast<uint64_t>(_mm256_extract_epi64(packed, 2));
+    block.groups[2] = static_cast<uint64_t>(_mm256_extract_epi64(packed, 1));
+    block.groups[3] = static_cast<uint64_t>(_mm256_extract_epi64(packed, 3));
+    const __m256i octets = _mm256_add_epi64(_mm256_sad_epu8(block.counts[0], _mm256_setzero_si256()),
+                                            _mm256_sad_epu8(block.counts[1], _mm256_setzero_si256()));
+    const __m128i quarters = _mm_add_epi64(_mm256_castsi256_si128(octets), _mm256_extracti128_si256(octets, 1));
+    block.pixels = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(quarters, _mm_unpackhi_epi64(quarters, quarters))));
+    return block;
+}
+
+// Stores the pixels of a block of counts 0..3 from position on, a quad of
+// bytes at a time by its shuffle. With toLineEnd, stops before the first
+// quad whose pixels reach the line's end and returns its number; every
+// store then starts before the line's end.
+template <bool toLineEnd>
+__attribute__((target("avx2"), always_inline)) inline unsigned StoreQuads(uint8_t* line, uint32_t& position,
+                                                                         const uint8_t* bytes,
+                                                                         const BlockCodes& block,
+                                                                         uint32_t bytesPerLine) {
+#pragma GCC unroll 16
+    for (unsigned quad = 0; quad < kQuads; ++quad) {
+        const uint64_t group = block.groups[quad / 4] >> (8 * (quad % 4));
+        const uint32_t pixels = static_cast<uint32_t>(group >> 32) & 0xFF;
+        if (toLineEnd && position + pixels >= bytesPerLine) return quad;
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * quad));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kQuadShuffles.shuffle[group & 0xFF]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + position), _mm_shuffle_epi8(source, order));
+        position += pixels;
+    }
+    return kQuads;
+}
+
+// Decodes whole blocks from atCode on, moving atCode and reached on, while
+// the file holds all a block reads, the line does not end and no count is
+// above 3; atCode is then left at a code. Every store starts at the
+// position reached, before the line's end, and writes 16 bytes, as the
+// code-by-code decoder expects. True where a longer run stopped it.
+__attribute__((target("avx2"))) bool DecodeBlocks(uint8_t* line, const uint8_t* data, uint32_t available,
+                                                 uint32_t& atCode, uint32_t& reached, uint32_t bytesPerLine) {
+    // Kept in registers: the stores into the line could otherwise change them.
+    uint32_t at = atCode;
+    uint32_t position = reached;
+    // The next block is read before this one's pixels are stored: the place
+    // of each store waits for its block's counts, and that wait is hidden
+    // behind the stores of the block before.
+    if (at + kBlockReach > available) return false;
+    BlockCodes next = ReadBlock(data + at, 0);
+    for (;;) {
+        const uint8_t* const bytes = data + at;
+        const BlockCodes block = next;
+        const bool more = at + kBlockBytes + kBlockReach <= available;
+        if (more) next = ReadBlock(bytes + kBlockBytes, block.runs >> 63);
+        if (!_mm256_testz_si256(_mm256_or_si256(block.counts[0], block.counts[1]),
+                                _mm256_set1_epi8(static_cast<char>(~3)))) {
+            // A longer run: the rest of the line goes code by code.
+            atCode = at - static_cast<uint32_t>(block.values & 1);
+            reached = position;
+            return true;
+        }
+        if (position + block.pixels < bytesPerLine) {
+            StoreQuads<false>(line, position, bytes, block, bytesPerLine);
+        } else {
+            // The line ends in this block: its last codes go code by code.
+            const unsigned quad = StoreQuads<true>(line, position, bytes, block, bytesPerLine);
+            if (quad < kQuads) {
+                atCode = at + 4 * quad - static_cast<uint32_t>((block.values >> (4 * quad)) & 1);
+                reached = position;
+                return false;
+            }
+        }
+        at += kBlockBytes;
+        if (!more) {
+            // A run code that ended the last block is left to the
+            // code-by-code decoder with its colour.
+            atCode = at - static_cast<uint32_t>(block.runs >> 63);
+            reached = position;
+            return false;
+        }
+    }
+}
+#endif
+
+// Decodes the codes of one line from at on into the line buffer, from
+// position on, every run in one store of 64 bytes whatever its length: the
+// store may pass the run's end, where the next code overwrites it. After
+// the line's last code up to 63 bytes past its end are left written, which
+// the caller puts back. The test of each code is a branch rather than a
+// select on purpose: the next code's place is then predicted, not waited
+// for. Stops at the line's end or where the file has less than a whole run
+// code left, and returns the position reached. Kept apart and aligned: the
+// speed of its loop changes by a tenth with where the code around it puts
+// it.
+PIXEL_LOOP __attribute__((noinline, aligned(64))) uint32_t DecodeCodeByCode(uint8_t* line, const uint8_t* data,
+                                                              uint32_t available, uint32_t& read,
+                                                              uint32_t position, uint32_t bytesPerLine) {
     uint32_t at = read;
     while (position < bytesPerLine && at + 1 < available) {
         const uint8_t code = data[at];
@@ -91,6 +299,25 @@ PIXEL_LOOP uint32_t DecodeLineQuickly(uint8_t* line, const uint8_t* data, uint32
     }
     read = at;
     return position;
+}
+
+// The quick decoder of one line: blocks where they pay, then code by code.
+// linesCodeByCode: lines still to decode code by code, kept by the caller
+// from line to line.
+uint32_t DecodeLineQuickly(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                           uint32_t bytesPerLine, unsigned& linesCodeByCode) {
+    uint32_t position = 0;
+#if defined(BLOCK_DECODER)
+    if (linesCodeByCode > 0) {
+        --linesCodeByCode;
+    } else if (HasAvx2() && bytesPerLine > 0 && DecodeBlocks(line, data, available, read, position, bytesPerLine) &&
+               position == 0) {
+        linesCodeByCode = kLinesCodeByCode;
+    }
+#else
+    (void)linesCodeByCode;
+#endif
+    return DecodeCodeByCode(line, data, available, read, position, bytesPerLine);
 }
 
 // Palette components are 8-bit in the file and 6-bit in the DAC.
@@ -186,6 +413,7 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
     uint8_t* window = machine::VideoWindow();
     uint16_t lineAddress = static_cast<uint16_t>((y % kLinesPerBank) * kLineBytes);
     uint32_t read = kHeaderBytes;
+    unsigned linesCodeByCode = 0;
 
     for (uint16_t line = 0; line < lines; ++line) {
         // The position is a 16-bit count compared signed with the line's
@@ -195,7 +423,9 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
         // Lines that fit the block take the quick decoder, into the other copy.
         const bool quick = bytesPerLine <= kLineBytes;
         uint8_t* const decoded = LineBuffers[quick ? 1 - current : current];
-        if (quick) position = static_cast<uint16_t>(DecodeLineQuickly(decoded, buffer, available, read, bytesPerLine));
+        if (quick)
+            position = static_cast<uint16_t>(
+                DecodeLineQuickly(decoded, buffer, available, read, bytesPerLine, linesCodeByCode));
         while (static_cast<int16_t>(position) < static_cast<int16_t>(bytesPerLine)) {
             unsigned length;
             uint8_t value;

@@ -253,6 +253,13 @@ TEST_F(Screen, OverlongLinesStayInsideTheLineBuffer) {
 // wider than they are encoded (which show the leftovers of earlier lines
 // and earlier pictures), files cut anywhere. Catches a quicker decoder that
 // draws a pixel differently or leaves the block other than the rule does.
+// The kinds of pictures are those a quicker decoder treats apart: codes of
+// every length mixed; short runs of any colour, where a quick decoder may
+// take many bytes of data at once, told apart by their top bits; such runs
+// with a longer one now and then; long stretches of bytes of 192 and up,
+// where a byte's role (run code or colour) follows only from the stretch's
+// start, broken by a single low byte after an odd or an even count; and
+// files cut just after a run code, so that its colour is missing.
 struct ModelDecoder {
     uint8_t block[1024] = {};
     std::vector<uint8_t> screen = std::vector<uint8_t>(64 * 1024, kPaper);
@@ -298,34 +305,67 @@ TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
         noise = noise * 1103515245 + 12345;
         return (noise >> 8) % n;
     };
-    for (int picture = 0; picture < 60; ++picture) {
-        Call c;
-        c.lines = uint16_t(1 + next(60));
-        c.bytesPerLine = uint16_t(1 + next(700));
-        c.width = uint16_t(next(4) == 0 ? c.bytesPerLine + next(200) : 1 + next(c.bytesPerLine));
-        c.x = uint16_t(next(1024 - std::min<uint32_t>(c.width, 1023)));
-        c.transparent = uint8_t(next(3) == 0 ? 255 : next(256));
-        c.offset = uint8_t(next(2) == 0 ? 0 : next(256));
-        std::vector<uint8_t> codes;
-        const uint32_t count = uint32_t(c.lines) * c.bytesPerLine;
-        for (uint32_t produced = 0; produced < count;) {
-            const uint32_t kind = next(10);
-            if (kind < 4) {
-                codes.push_back(uint8_t(next(192)));
-                produced += 1;
-            } else {
-                const uint32_t length = kind == 9 ? 0 : kind < 7 ? 1 + next(4) : next(64);
+    // Each picture's codes are drawn from its kind's letters, one letter a
+    // code: L a single pixel (below 192), S a run of 1..4, T a run of 1..3,
+    // H a run of 1..3 of a colour of 192 and up, C one of a colour of
+    // 192..195, which would read as a short run code itself, R a run of
+    // 0..63, Z a run of none; every run's colour but H's and C's is any.
+    struct Kind {
+        const char* name;
+        const char* codes;
+        uint32_t longestLine;
+        bool cutAfterRunCode;  // else anywhere
+    };
+    const Kind kinds[] = {
+        {"mixed codes", "LLLLSSSRRZ", 700, false},
+        {"short runs of any colour", "LLLTTTHHHZ", 1024, true},
+        {"short runs, a long one now and then", "LLLLTTTTTTTTHHHHHHHR", 1024, true},
+        {"stretches of high bytes", "HHHHHHHHHHHHHHHHL", 1024, true},
+        {"colours that read as run codes", "LTTCCCCCCC", 1024, true},
+        {"long runs", "LLRRRRRRRR", 1024, true},
+    };
+    for (const Kind& kind : kinds) {
+        const uint32_t letters = uint32_t(std::strlen(kind.codes));
+        for (int picture = 0; picture < 60; ++picture) {
+            Call c;
+            c.lines = uint16_t(1 + next(60));
+            c.bytesPerLine = uint16_t(1 + next(kind.longestLine));
+            // At most the 1024 pixels the block holds.
+            c.width = uint16_t(std::min<uint32_t>(
+                1024, next(4) == 0 ? c.bytesPerLine + next(200) : 1 + next(c.bytesPerLine)));
+            c.x = uint16_t(next(1024 - std::min<uint32_t>(c.width, 1023)));
+            c.transparent = uint8_t(next(3) == 0 ? 255 : next(256));
+            c.offset = uint8_t(next(2) == 0 ? 0 : next(256));
+            std::vector<uint8_t> codes;
+            std::vector<uint32_t> runCodeEnds;  // file sizes that end just after a run code
+            const uint32_t count = uint32_t(c.lines) * c.bytesPerLine;
+            for (uint32_t produced = 0; produced < count;) {
+                const char letter = kind.codes[next(letters)];
+                if (letter == 'L') {
+                    codes.push_back(uint8_t(next(192)));
+                    produced += 1;
+                    continue;
+                }
+                const uint32_t length = letter == 'S'   ? 1 + next(4)
+                                        : letter == 'R' ? next(64)
+                                        : letter == 'Z' ? 0
+                                                        : 1 + next(3);
                 codes.push_back(uint8_t(0xC0 | length));
-                codes.push_back(uint8_t(next(256)));
+                runCodeEnds.push_back(128 + uint32_t(codes.size()));
+                codes.push_back(uint8_t(letter == 'H' ? 192 + next(64) : letter == 'C' ? 192 + next(4) : next(256)));
                 produced += length;
             }
+            const std::vector<uint8_t> file = File(codes);
+            uint32_t available = uint32_t(file.size());
+            if (next(3) == 0)
+                available = kind.cutAfterRunCode ? runCodeEnds[next(uint32_t(runCodeEnds.size()))]
+                                                  : 128 + next(uint32_t(codes.size()));
+            Decode(file, c, available);
+            model.Decode(file, c, available);
+            const uint8_t* memory = machine::headless::VideoMemory();
+            ASSERT_TRUE(std::equal(model.screen.begin(), model.screen.end(), memory))
+                << kind.name << ", picture " << picture;
         }
-        const std::vector<uint8_t> file = File(codes);
-        const uint32_t available = next(3) == 0 ? 128 + next(uint32_t(codes.size())) : uint32_t(file.size());
-        Decode(file, c, available);
-        model.Decode(file, c, available);
-        const uint8_t* memory = machine::headless::VideoMemory();
-        ASSERT_TRUE(std::equal(model.screen.begin(), model.screen.end(), memory)) << "picture " << picture;
     }
 }
 
