@@ -279,12 +279,9 @@ __attribute__((target("avx2"))) bool DecodeBlocks(uint8_t* line, const uint8_t* 
 // the caller puts back. The test of each code is a branch rather than a
 // select on purpose: the next code's place is then predicted, not waited
 // for. Stops at the line's end or where the file has less than a whole run
-// code left, and returns the position reached. Kept apart and aligned: the
-// speed of its loop changes by a tenth with where the code around it puts
-// it.
-PIXEL_LOOP __attribute__((noinline, aligned(64))) uint32_t DecodeCodeByCode(uint8_t* line, const uint8_t* data,
-                                                              uint32_t available, uint32_t& read,
-                                                              uint32_t position, uint32_t bytesPerLine) {
+// code left, and returns the position reached.
+PIXEL_LOOP uint32_t DecodeCodeByCode(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                                     uint32_t position, uint32_t bytesPerLine) {
     uint32_t at = read;
     while (position < bytesPerLine && at + 1 < available) {
         const uint8_t code = data[at];
