@@ -3,7 +3,16 @@
 // never straddles two banks, so one bank selection serves all 16 lines.
 #include "display/font.h"
 
+#include <algorithm>
 #include <cstring>
+
+// On x86-64 the row drawers' inner loop also comes in an AVX2 build, whose
+// 32-byte stores each write a line of four cells, taken where the processor
+// has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define GLYPH_ROWS_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "display/frame_buffer.h"
 #include "machine/machine.h"
@@ -34,6 +43,167 @@ bool GlyphInWindow(uint16_t offset) {
     return uint32_t{offset} + (kGlyphLines - 1) * kLineBytes + kGlyphWidth <= machine::kWindowBytes;
 }
 
+// A glyph whose lines wrap the 16-bit window offset: each line's offset is
+// the 16-bit sum again, so the lines past the window's end land at its
+// start, as the segment arithmetic puts them.
+void DrawWrappingGlyph(uint8_t* window, uint16_t offset, const uint8_t* source) {
+    for (unsigned line = 0; line < kGlyphLines; ++line) {
+        std::memcpy(window + offset, source, kGlyphWidth);
+        source += kGlyphWidth;
+        offset = static_cast<uint16_t>(offset + kLineBytes);
+    }
+}
+
+void DrawWrappingGlyphKeyed(uint8_t* window, uint16_t offset, const uint8_t* source, uint8_t background) {
+    for (unsigned line = 0; line < kGlyphLines; ++line) {
+        uint8_t pixels[kGlyphWidth];
+        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = source[x] != 0 ? source[x] : background;
+        std::memcpy(window + offset, pixels, kGlyphWidth);
+        source += kGlyphWidth;
+        offset = static_cast<uint16_t>(offset + kLineBytes);
+    }
+}
+
+// The last cell offset whose 16 lines lie in the window unwrapped.
+inline constexpr uint32_t kLastUnwrappedOffset =
+    machine::kWindowBytes - (kGlyphLines - 1) * kLineBytes - kGlyphWidth;
+
+// Two lines of one glyph, or one screen line of two neighbouring cells; and
+// sixteen pixels. The compiler's vector extension, which GCC and Clang turn
+// into the machine's vector instructions (or plain code where it has none).
+typedef uint64_t Lines2 __attribute__((vector_size(16)));
+typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+
+// Font pixels of value 0 take the background: where a pixel is 0, its or
+// with the background is the background. By reference, since a vector
+// passed by value would take another calling convention in the AVX2 build.
+template <typename Lines, typename Pixels>
+[[gnu::always_inline]] inline void Key(Lines& lines, const Pixels& background) {
+    const Pixels pixels = reinterpret_cast<Pixels>(lines);
+    lines = reinterpret_cast<Lines>(pixels | (background & reinterpret_cast<Pixels>(pixels == 0)));
+}
+
+// A cell of the stretch on its own, line by line.
+template <bool kKeyed>
+[[gnu::always_inline]] inline void DrawStretchCell(uint8_t* at, const uint8_t* source, uint8_t background) {
+    for (unsigned line = 0; line < kGlyphLines; ++line) {
+        uint8_t pixels[kGlyphWidth];
+        const uint8_t* in = source + line * kGlyphWidth;
+        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = kKeyed && in[x] == 0 ? background : in[x];
+        std::memcpy(at + line * kLineBytes, pixels, kGlyphWidth);
+    }
+}
+
+// Cells from cell on, two at a time: two lines of each glyph, read in one
+// load, give two screen lines of 16 bytes. The glyph's lines are read as
+// they lie in the font, so each store needs one shuffle of two loads.
+template <bool kKeyed>
+[[gnu::always_inline]] inline void DrawStretchPairs(uint8_t* out, const uint8_t* codes, unsigned cell, unsigned cells,
+                                                    uint8_t background) {
+    const Pixels16 backgrounds = Pixels16{} + background;
+    for (; cell + 2 <= cells; cell += 2) {
+        const uint8_t* left = Glyph(codes[cell]);
+        const uint8_t* right = Glyph(codes[cell + 1]);
+        uint8_t* at = out + cell * kGlyphWidth;
+        for (unsigned line = 0; line < kGlyphLines; line += 2) {
+            Lines2 a, b;
+            std::memcpy(&a, left + line * kGlyphWidth, sizeof a);
+            std::memcpy(&b, right + line * kGlyphWidth, sizeof b);
+            if (kKeyed) {
+                Key(a, backgrounds);
+                Key(b, backgrounds);
+            }
+            const Lines2 upper = __builtin_shufflevector(a, b, 0, 2);
+            const Lines2 lower = __builtin_shufflevector(a, b, 1, 3);
+            std::memcpy(at + line * kLineBytes, &upper, sizeof upper);
+            std::memcpy(at + (line + 1) * kLineBytes, &lower, sizeof lower);
+        }
+    }
+    if (cell < cells) DrawStretchCell<kKeyed>(out + cell * kGlyphWidth, Glyph(codes[cell]), background);
+}
+
+#ifdef GLYPH_ROWS_AVX2
+typedef uint8_t Pixels32 __attribute__((vector_size(32)));
+
+// Four cells at a time: two lines of cells 0 and 2 in one register, of
+// cells 1 and 3 in another, interleaved into two screen lines of 32 bytes.
+// The upper halves come in by an insert that reads memory, which costs no
+// shuffle, so each store costs one.
+template <bool kKeyed>
+[[gnu::target("avx2")]] void DrawStretchQuads(uint8_t* out, const uint8_t* codes, unsigned cells,
+                                                     uint8_t background) {
+    const Pixels32 backgrounds = Pixels32{} + background;
+    unsigned cell = 0;
+    for (; cell + 4 <= cells; cell += 4) {
+        const uint8_t* g0 = Glyph(codes[cell]);
+        const uint8_t* g1 = Glyph(codes[cell + 1]);
+        const uint8_t* g2 = Glyph(codes[cell + 2]);
+        const uint8_t* g3 = Glyph(codes[cell + 3]);
+        uint8_t* at = out + cell * kGlyphWidth;
+        for (unsigned line = 0; line < kGlyphLines; line += 2) {
+            const unsigned from = line * kGlyphWidth;
+            __m256i even = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g0 + from))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(g2 + from)), 1);
+            __m256i odd = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g1 + from))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(g3 + from)), 1);
+            if (kKeyed) {
+                Key(even, backgrounds);
+                Key(odd, backgrounds);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + line * kLineBytes), _mm256_unpacklo_epi64(even, odd));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + (line + 1) * kLineBytes),
+                                _mm256_unpackhi_epi64(even, odd));
+        }
+    }
+    DrawStretchPairs<kKeyed>(out, codes, cell, cells, background);
+}
+#endif
+
+// Draws cells cells from out on, none of whose lines wrap, with the widest
+// stores the processor has. The cells go in column order, a few neighbours
+// at a time, each few whole before the next: cells 128 columns apart
+// overlap a line lower, so the later one must still land on top.
+template <bool kKeyed>
+void DrawStretch(uint8_t* out, const uint8_t* codes, unsigned cells, uint8_t background) {
+#ifdef GLYPH_ROWS_AVX2
+    static const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (hasAvx2) {
+        DrawStretchQuads<kKeyed>(out, codes, cells, background);
+        return;
+    }
+#endif
+    DrawStretchPairs<kKeyed>(out, codes, 0, cells, background);
+}
+
+// Every cell of a row lies in one bank, so the window is taken once; the
+// bank is still selected once for each cell, as the cell drawers do, since
+// the machine may count or trace the selections.
+template <bool kKeyed>
+void DrawRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t count, uint8_t background) {
+    if (count == 0) return;
+    const uint8_t bank = static_cast<uint8_t>(row / kRowsPerBank);
+    for (unsigned i = 0; i < count; ++i) SetBank(bank);
+    uint8_t* window = machine::VideoWindow();
+    for (unsigned i = 0; i < count;) {
+        const uint16_t offset = CellOffset(static_cast<uint16_t>(firstColumn + i), row);
+        if (!GlyphInWindow(offset)) {
+            if (kKeyed)
+                DrawWrappingGlyphKeyed(window, offset, Glyph(codes[i]), background);
+            else
+                DrawWrappingGlyph(window, offset, Glyph(codes[i]));
+            ++i;
+            continue;
+        }
+        // Offsets rise by 8 a cell up to the first cell that wraps.
+        const unsigned unwrapped = (kLastUnwrappedOffset - offset) / kGlyphWidth + 1;
+        const unsigned cells = std::min(count - i, unwrapped);
+        DrawStretch<kKeyed>(window + offset, codes + i, cells, background);
+        i += cells;
+    }
+}
+
 }  // namespace
 
 void DrawGlyph(uint16_t column, uint16_t row, uint16_t code) {
@@ -47,11 +217,7 @@ void DrawGlyph(uint16_t column, uint16_t row, uint16_t code) {
             std::memcpy(out + line * kLineBytes, source + line * kGlyphWidth, kGlyphWidth);
         return;
     }
-    for (unsigned line = 0; line < kGlyphLines; ++line) {
-        std::memcpy(window + offset, source, kGlyphWidth);
-        source += kGlyphWidth;
-        offset = static_cast<uint16_t>(offset + kLineBytes);
-    }
+    DrawWrappingGlyph(window, offset, source);
 }
 
 // Font pixels of value 0 take the background colour: the menu rows draw with
@@ -71,13 +237,7 @@ void DrawGlyphKeyed(uint16_t column, uint16_t row, uint16_t code, uint8_t backgr
         }
         return;
     }
-    for (unsigned line = 0; line < kGlyphLines; ++line) {
-        uint8_t pixels[kGlyphWidth];
-        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = source[x] != 0 ? source[x] : background;
-        std::memcpy(window + offset, pixels, kGlyphWidth);
-        source += kGlyphWidth;
-        offset = static_cast<uint16_t>(offset + kLineBytes);
-    }
+    DrawWrappingGlyphKeyed(window, offset, source, background);
 }
 
 // Mode 13h: 320 bytes a line in one 64 KB segment. The address of each byte
@@ -91,4 +251,12 @@ void DrawGlyph13(uint16_t x, uint16_t y, uint16_t code) {
         for (unsigned i = 0; i < kGlyphWidth; ++i) window[static_cast<uint16_t>(offset + i)] = source[i];
         source += kGlyphWidth;
     }
+}
+
+void DrawGlyphRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t count) {
+    DrawRow<false>(row, firstColumn, codes, count, 0);
+}
+
+void DrawGlyphRowKeyed(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t count, uint8_t background) {
+    DrawRow<true>(row, firstColumn, codes, count, background);
 }
