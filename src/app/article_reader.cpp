@@ -112,8 +112,7 @@ void LoadArticle(uint8_t article) {
 void DrawArticlePage(uint8_t page) {
     BeginPageRedraw();
     for (uint16_t r = 0; r < kLinesPerPage; ++r)
-        for (uint16_t c = 0; c < kColumnsPerLine; ++c)
-            DrawGlyph(c, r, ArticleBuffer[PageCharOffset(page, r, c)]);
+        DrawGlyphRow(r, 0, ArticleBuffer + PageCharOffset(page, r, 0), kColumnsPerLine);
     DrawPagePictures(Browser.CurrentArticle, Browser.ArticlePage);
     DrawPageIndicator("Page/art : ", Browser.ArticlePage,
                       static_cast<uint8_t>(Browser.ArticlePageCount & 0xFF));

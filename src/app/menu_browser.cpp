@@ -138,9 +138,8 @@ void RowFromMouseY(uint16_t y) {
 void DrawMenuPage(uint8_t page) {
     BeginPageRedraw();
     for (uint16_t r = 0; r < kLinesPerPage; ++r)
-        for (uint16_t c = 0; c < kColumnsPerLine; ++c)
-            DrawGlyphKeyed(c, r, Browser.MenuPagesRef[PageCharOffset(page, r, c)],
-                           static_cast<uint8_t>(kRowColourBase + r));
+        DrawGlyphRowKeyed(r, 0, Browser.MenuPagesRef + PageCharOffset(page, r, 0), kColumnsPerLine,
+                          static_cast<uint8_t>(kRowColourBase + r));
     DrawPagePictures(0, Browser.MenuPage);
     DrawPageIndicator("Page/menu: ", Browser.MenuPage, kMenuPageCount);
     EndPageRedraw();
