@@ -70,20 +70,52 @@ void StartScreen() {
 
 constexpr size_t kPageBytes = 20 * 80 * 128;  // what 1600 glyphs write
 
+// A page of codes in the banks of the text area's rows 4..23, every code in
+// turn.
+constexpr uint16_t kFirstPageRow = 4;
+std::vector<uint8_t> PageCodes() {
+    std::vector<uint8_t> codes(20 * 80);
+    for (size_t i = 0; i < codes.size(); ++i) codes[i] = uint8_t(i);
+    return codes;
+}
+
+// The page as the reader draws it: one call per row of 80 cells.
 void BM_TextPageDrawGlyph(benchmark::State& state) {
     StartScreen();
-    Measure(state, kPageBytes, [] {
-        for (uint16_t row = 0; row < 20; ++row)
-            for (uint16_t column = 0; column < 80; ++column) DrawGlyph(column, row + 4, (row * 80 + column) & 0xFF);
+    const std::vector<uint8_t> codes = PageCodes();
+    Measure(state, kPageBytes, [&] {
+        for (uint16_t row = 0; row < 20; ++row) DrawGlyphRow(kFirstPageRow + row, 0, &codes[row * 80], 80);
     });
 }
 
 void BM_TextPageDrawGlyphKeyed(benchmark::State& state) {
     StartScreen();
-    Measure(state, kPageBytes, [] {
+    const std::vector<uint8_t> codes = PageCodes();
+    Measure(state, kPageBytes, [&] {
+        for (uint16_t row = 0; row < 20; ++row)
+            DrawGlyphRowKeyed(kFirstPageRow + row, 0, &codes[row * 80], 80, uint8_t(48 + row));
+    });
+}
+
+// The same page one cell at a time, as the page indicator and the other
+// single glyphs are drawn.
+void BM_TextPageDrawGlyphEachCell(benchmark::State& state) {
+    StartScreen();
+    const std::vector<uint8_t> codes = PageCodes();
+    Measure(state, kPageBytes, [&] {
         for (uint16_t row = 0; row < 20; ++row)
             for (uint16_t column = 0; column < 80; ++column)
-                DrawGlyphKeyed(column, row + 4, (row * 80 + column) & 0xFF, uint8_t(48 + row));
+                DrawGlyph(column, kFirstPageRow + row, codes[row * 80 + column]);
+    });
+}
+
+void BM_TextPageDrawGlyphKeyedEachCell(benchmark::State& state) {
+    StartScreen();
+    const std::vector<uint8_t> codes = PageCodes();
+    Measure(state, kPageBytes, [&] {
+        for (uint16_t row = 0; row < 20; ++row)
+            for (uint16_t column = 0; column < 80; ++column)
+                DrawGlyphKeyed(column, kFirstPageRow + row, codes[row * 80 + column], uint8_t(48 + row));
     });
 }
 
@@ -185,6 +217,8 @@ void BM_VisibleFrameToRgb(benchmark::State& state) {
 
 BENCHMARK(BM_TextPageDrawGlyph)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextPageDrawGlyphKeyed)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextPageDrawGlyphEachCell)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextPageDrawGlyphKeyedEachCell)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BackgroundDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShortRunDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FadePass)->UseManualTime()->Unit(benchmark::kMicrosecond);
