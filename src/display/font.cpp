@@ -83,6 +83,19 @@ template <typename Lines, typename Pixels>
     lines = reinterpret_cast<Lines>(pixels | (background & reinterpret_cast<Pixels>(pixels == 0)));
 }
 
+// A row owes one bank selection for each of its cells. They are made a few
+// at a time between the cells' stores, where the calls run while the stores
+// drain rather than before them. Returns the selections still owed.
+[[gnu::always_inline]] inline unsigned Select(uint8_t bank, unsigned owed, unsigned cells) {
+    if (owed >= cells) {
+#pragma GCC unroll 4
+        for (unsigned i = 0; i < cells; ++i) SetBank(bank);
+        return owed - cells;
+    }
+    for (unsigned i = 0; i < owed; ++i) SetBank(bank);
+    return 0;
+}
+
 // A cell of the stretch on its own, line by line.
 template <bool kKeyed>
 [[gnu::always_inline]] inline void DrawStretchCell(uint8_t* at, const uint8_t* source, uint8_t background) {
@@ -98,10 +111,11 @@ template <bool kKeyed>
 // load, give two screen lines of 16 bytes. The glyph's lines are read as
 // they lie in the font, so each store needs one shuffle of two loads.
 template <bool kKeyed>
-[[gnu::always_inline]] inline void DrawStretchPairs(uint8_t* out, const uint8_t* codes, unsigned cell, unsigned cells,
-                                                    uint8_t background) {
+[[gnu::always_inline]] inline unsigned DrawStretchPairs(uint8_t* out, const uint8_t* codes, unsigned cell,
+                                                        unsigned cells, uint8_t background, uint8_t bank, unsigned owed) {
     const Pixels16 backgrounds = Pixels16{} + background;
     for (; cell + 2 <= cells; cell += 2) {
+        owed = Select(bank, owed, 2);
         const uint8_t* left = Glyph(codes[cell]);
         const uint8_t* right = Glyph(codes[cell + 1]);
         uint8_t* at = out + cell * kGlyphWidth;
@@ -119,7 +133,11 @@ template <bool kKeyed>
             std::memcpy(at + (line + 1) * kLineBytes, &lower, sizeof lower);
         }
     }
-    if (cell < cells) DrawStretchCell<kKeyed>(out + cell * kGlyphWidth, Glyph(codes[cell]), background);
+    if (cell < cells) {
+        owed = Select(bank, owed, 1);
+        DrawStretchCell<kKeyed>(out + cell * kGlyphWidth, Glyph(codes[cell]), background);
+    }
+    return owed;
 }
 
 #ifdef GLYPH_ROWS_AVX2
@@ -130,8 +148,8 @@ typedef uint8_t Pixels32 __attribute__((vector_size(32)));
 // The upper halves come in by an insert that reads memory, which costs no
 // shuffle, so each store costs one.
 template <bool kKeyed>
-[[gnu::target("avx2")]] void DrawStretchQuads(uint8_t* out, const uint8_t* codes, unsigned cells,
-                                                     uint8_t background) {
+[[gnu::target("avx2")]] unsigned DrawStretchQuads(uint8_t* out, const uint8_t* codes, unsigned cells,
+                                                  uint8_t background, uint8_t bank, unsigned owed) {
     const Pixels32 backgrounds = Pixels32{} + background;
     unsigned cell = 0;
     for (; cell + 4 <= cells; cell += 4) {
@@ -140,6 +158,7 @@ template <bool kKeyed>
         const uint8_t* g2 = Glyph(codes[cell + 2]);
         const uint8_t* g3 = Glyph(codes[cell + 3]);
         uint8_t* at = out + cell * kGlyphWidth;
+        owed = Select(bank, owed, 4);
         for (unsigned line = 0; line < kGlyphLines; line += 2) {
             const unsigned from = line * kGlyphWidth;
             __m256i even = _mm256_inserti128_si256(
@@ -157,7 +176,7 @@ template <bool kKeyed>
                                 _mm256_unpackhi_epi64(even, odd));
         }
     }
-    DrawStretchPairs<kKeyed>(out, codes, cell, cells, background);
+    return DrawStretchPairs<kKeyed>(out, codes, cell, cells, background, bank, owed);
 }
 #endif
 
@@ -166,25 +185,27 @@ template <bool kKeyed>
 // at a time, each few whole before the next: cells 128 columns apart
 // overlap a line lower, so the later one must still land on top.
 template <bool kKeyed>
-void DrawStretch(uint8_t* out, const uint8_t* codes, unsigned cells, uint8_t background) {
+unsigned DrawStretch(uint8_t* out, const uint8_t* codes, unsigned cells, uint8_t background, uint8_t bank,
+                     unsigned owed) {
 #ifdef GLYPH_ROWS_AVX2
     static const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     if (hasAvx2) {
-        DrawStretchQuads<kKeyed>(out, codes, cells, background);
-        return;
+        return DrawStretchQuads<kKeyed>(out, codes, cells, background, bank, owed);
     }
 #endif
-    DrawStretchPairs<kKeyed>(out, codes, 0, cells, background);
+    return DrawStretchPairs<kKeyed>(out, codes, 0, cells, background, bank, owed);
 }
 
-// Every cell of a row lies in one bank, so the window is taken once; the
-// bank is still selected once for each cell, as the cell drawers do, since
-// the machine may count or trace the selections.
+// Every cell of a row lies in one bank, so the window is taken once, after
+// the first cell's selection. The bank is still selected once for each
+// cell, as the cell drawers do, since the machine may count or trace the
+// selections; with nothing else between them, where among the cells each
+// is made changes nothing.
 template <bool kKeyed>
 void DrawRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t count, uint8_t background) {
     if (count == 0) return;
     const uint8_t bank = static_cast<uint8_t>(row / kRowsPerBank);
-    for (unsigned i = 0; i < count; ++i) SetBank(bank);
+    unsigned owed = Select(bank, count, 1);
     uint8_t* window = machine::VideoWindow();
     for (unsigned i = 0; i < count;) {
         const uint16_t offset = CellOffset(static_cast<uint16_t>(firstColumn + i), row);
@@ -199,9 +220,10 @@ void DrawRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t 
         // Offsets rise by 8 a cell up to the first cell that wraps.
         const unsigned unwrapped = (kLastUnwrappedOffset - offset) / kGlyphWidth + 1;
         const unsigned cells = std::min(count - i, unwrapped);
-        DrawStretch<kKeyed>(window + offset, codes + i, cells, background);
+        owed = DrawStretch<kKeyed>(window + offset, codes + i, cells, background, bank, owed);
         i += cells;
     }
+    Select(bank, owed, owed);  // those of the cells that wrap
 }
 
 }  // namespace
