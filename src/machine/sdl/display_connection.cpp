@@ -10,16 +10,42 @@
 namespace machine::sdl {
 namespace {
 
+// The open window's X connection; nullptr on another video driver, whose
+// connection the machine cannot look at, and with no window.
+Display* display = nullptr;
+// The connection's next request when the events were last taken.
+unsigned long request_at_last_take = 0;
+
 // Xlib's contract: the handler must not return (Xlib would exit if it did).
-int OnConnectionBroken(Display* display) { EndDisplayLost(display ? DisplayString(display) : nullptr); }
+int OnConnectionBroken(Display* broken) { EndDisplayLost(broken ? DisplayString(broken) : nullptr); }
 
 }  // namespace
 
 void WatchDisplayConnection(SDL_Window* window) {
+    display = nullptr;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
     XSetIOErrorHandler(OnConnectionBroken);
+    display = wm.info.x11.display;
+    request_at_last_take = 0;
+}
+
+void ForgetDisplayConnection() { display = nullptr; }
+
+int DisplaySocket() { return display ? ConnectionNumber(display) : -1; }
+
+// Events reach the machine in three ways: bytes on the socket (input, an
+// expose, the window manager, a connection that broke), events Xlib has
+// already read and queued, and events that came in with the replies to
+// requests made since the last take.
+bool DisplayMayHaveEvents(bool socket_silent) {
+    if (!display || !socket_silent) return true;
+    return XEventsQueued(display, QueuedAlready) > 0 || XNextRequest(display) != request_at_last_take;
+}
+
+void NoteEventsTaken() {
+    if (display) request_at_last_take = XNextRequest(display);
 }
 
 }  // namespace machine::sdl

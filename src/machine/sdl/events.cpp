@@ -13,7 +13,21 @@ namespace {
 // terminal's keys seen within a few frames.
 constexpr int kSpinWaitMs = 10;
 
+// A retrace at rest takes the window's events only when its display may
+// have sent some. For a second after the last event it takes them every
+// retrace all the same, as SDL finishes some of its work a while after
+// the event that started it (a focus change 200 ms later); and at least
+// twice a second, for what SDL does on its own clock (keeping the
+// screensaver off while an article is read).
+constexpr int64_t kAfterEventNs = 1'000'000'000;
+constexpr int64_t kQuietTakeNs = 500'000'000;
+
 bool polled_since_retrace = false;
+int64_t last_event_ns = 0;
+int64_t last_take_ns = 0;
+bool take_at_next_retrace = true;
+
+void NoteEvent() { last_event_ns = NowNs(); }
 
 void Handle(const SDL_Event& event) {
     switch (event.type) {
@@ -54,8 +68,31 @@ void Handle(const SDL_Event& event) {
 void PumpEvents() {
     if (!WindowIsOpen()) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event);
+    bool any = false;
+    while (SDL_PollEvent(&event)) {
+        any = true;
+        Handle(event);
+    }
+    if (any) NoteEvent();
+    last_take_ns = NowNs();
+    take_at_next_retrace = false;
+    NoteEventsTaken();
     CheckTitle();
+}
+
+// Asking the display costs four reads of its socket and SDL's walk over
+// its queues, sixty times a second at rest with nothing to find.
+void PumpEventsAtRetrace(bool socket_silent) {
+    if (!WindowIsOpen()) return;
+    const int64_t now = NowNs();
+    const bool quiet = !take_at_next_retrace && now - last_event_ns >= kAfterEventNs &&
+                       now - last_take_ns < kQuietTakeNs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+                       !DisplayMayHaveEvents(socket_silent);
+    if (quiet) {
+        CheckTitle();
+        return;
+    }
+    PumpEvents();
 }
 
 void WaitForEvents(int timeout_ms) {
@@ -65,7 +102,10 @@ void WaitForEvents(int timeout_ms) {
         return;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms)) Handle(event);
+    if (SDL_WaitEventTimeout(&event, timeout_ms)) {
+        NoteEvent();
+        Handle(event);
+    }
     PumpEvents();
     CheckSignals();
 }
@@ -84,6 +124,8 @@ void ProgramPoll() {
 }
 
 void NoteRetraceForPolls() { polled_since_retrace = false; }
+
+void TakeEventsAtNextRetrace() { take_at_next_retrace = true; }
 
 }  // namespace machine::sdl
 

@@ -74,6 +74,17 @@ void ForgetMessage();
 // Handles every waiting event of the window; never waits.
 void PumpEvents();
 
+// The same at a retrace, where the display is asked only when something
+// may have come in (events.cpp says when that is); socket_silent: the
+// display's socket had nothing to read all through the wait before it.
+void PumpEventsAtRetrace(bool socket_silent);
+
+// The window drew: the next retrace takes the events in any case. A
+// renderer may talk to the display behind Xlib's back (OpenGL's own
+// requests and replies), and what the display sent meanwhile could then
+// wait in a queue the socket no longer shows.
+void TakeEventsAtNextRetrace();
+
 // Handles events, waiting up to timeout_ms for the first one.
 void WaitForEvents(int timeout_ms);
 
@@ -122,6 +133,18 @@ ScreenPoint WindowToScreen(int wx, int wy);
 // Watches the window's connection to an X server: when it breaks, the run
 // ends through EndDisplayLost instead of Xlib's own exit with code 1.
 void WatchDisplayConnection(SDL_Window* window);
+// The window is gone: no connection to look at any more.
+void ForgetDisplayConnection();
+// The X connection's socket, for a wait to watch; -1 when there is none
+// the machine can look at.
+int DisplaySocket();
+// False only when the X connection surely holds no event for the window:
+// nothing queued, no request made since the events were last taken, and
+// its socket silent (as the caller watched it). True on a display it
+// cannot look at.
+bool DisplayMayHaveEvents(bool socket_silent);
+// The window's events were just taken in full.
+void NoteEventsTaken();
 // ---- video (video.cpp) ----
 
 // Forces the next retrace to convert and draw its frame.

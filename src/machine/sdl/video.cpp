@@ -1,5 +1,6 @@
 // The monitor on the desktop: the window follows the card's mode, and each
 // retrace on the steady clock shows one frame of the card in it.
+#include <poll.h>
 #include <time.h>
 
 #include <vector>
@@ -31,11 +32,39 @@ bool shown_cursor_on = false;
 bool shown_text_valid = false;
 const int64_t text_clock_start_ns = NowNs();
 
-void SleepUntil(int64_t when_ns) {
+struct timespec AtNs(int64_t ns) {
     struct timespec at;
-    at.tv_sec = when_ns / 1'000'000'000;
-    at.tv_nsec = when_ns % 1'000'000'000;
+    at.tv_sec = ns / 1'000'000'000;
+    at.tv_nsec = ns % 1'000'000'000;
+    return at;
+}
+
+void SleepUntil(int64_t when_ns) {
+    const struct timespec at = AtNs(when_ns);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) CheckSignals();
+}
+
+// The wait for a retrace also watches the display's socket, so that the
+// retrace knows without another call whether anything came in. What came
+// is taken at the retrace, as always: the rest of the wait, if input ends
+// it early, sleeps to the same deadline. True when the socket was watched
+// to the end and stayed silent.
+bool SleepUntilRetrace(int64_t when_ns) {
+    const int socket = DisplaySocket();
+    while (socket >= 0) {
+        const int64_t left = when_ns - NowNs();
+        if (left <= 0) break;
+        struct pollfd watched = {socket, POLLIN, 0};
+        const struct timespec timeout = AtNs(left);
+        // The kernel counts the timeout from its own clock, read after
+        // ours: the wait never ends before the deadline.
+        const int got = ppoll(&watched, 1, &timeout, nullptr);
+        if (got == 0) return true;
+        if (got > 0) break;
+        CheckSignals();
+    }
+    SleepUntil(when_ns);
+    return false;
 }
 
 }  // namespace
@@ -90,10 +119,10 @@ using namespace machine::sdl;
 void WaitRetrace() {
     CheckSignals();
     const int64_t k = NextRetrace(grid, NowNs());
-    SleepUntil(RetraceTimeNs(grid, k));
+    const bool socket_silent = SleepUntilRetrace(RetraceTimeNs(grid, k));
     LogEvent("wake", (NowNs() - RetraceTimeNs(grid, k)) / 1000);
     keyboard::ProgramLooked();
-    PumpEvents();
+    PumpEventsAtRetrace(socket_silent);
     ++retraces;
     if (card::GraphicsMode()) {
         // The frame of this retrace is the card's memory through the DAC as

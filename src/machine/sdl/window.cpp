@@ -246,6 +246,7 @@ bool EnlargeFrame(const Presentation& p) {
 void RenderOnSurface(int first_row, int end_row) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || frame_w == 0) return;
+    TakeEventsAtNextRetrace();
     const Presentation p = Present(frame_w, frame_h, surface->w, surface->h, Config().scale_mode);
     const bool whole = surface->w != cleared_out_w || surface->h != cleared_out_h || p.rect != shown_rect ||
                        p.kx != shown.kx || p.ky != shown.ky;
@@ -277,6 +278,7 @@ void Render() {
         RenderOnSurface(0, frame_h);
         return;
     }
+    TakeEventsAtNextRetrace();
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     const bool resized = out_w != cleared_out_w || out_h != cleared_out_h;
@@ -378,6 +380,7 @@ void CloseWindow() {
 }
 
 void ForgetWindow() {
+    ForgetDisplayConnection();
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
