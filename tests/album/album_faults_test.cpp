@@ -298,9 +298,10 @@ TEST_F(AlbumFaults, AFullDiskIsSaidAsSuch) {
     if (!CanMountTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted in a mount namespace here";
     // A disk that fills among the pictures, and disks whose last free inode
     // goes around the first export (the reader's own, which says nothing
-    // of its failure). The pictures are written by the encoding pool beside
-    // the reader, so how many files come before the export varies: the
-    // range of inode counts is wide, and the album runs on one core.
+    // of its failure). The pictures are encoded by the pool beside the
+    // reader, but their files are made in the reader's order, so the same
+    // inode count always fails the same file; the range is kept wide, so
+    // that the reader may make a few files more or fewer before its export.
     std::vector<std::string> options = {"size=2m"};
     for (int inodes = 14; inodes <= 40; ++inodes) options.push_back("nr_inodes=" + std::to_string(inodes));
     int exports = 0;

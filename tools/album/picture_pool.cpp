@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -31,6 +32,7 @@ PicturePool::~PicturePool() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        for (Job& job : queue_) std::fclose(job.file);
         queue_.clear();
     }
     work_.notify_all();
@@ -44,10 +46,30 @@ void PicturePool::ThrowFailure() {
 
 void PicturePool::Write(AlbumFolder& folder, const std::string& name, const ScreenFrame& frame) {
     ThrowIfStopped();
+    // The file is created here, on the reader's thread, and only its
+    // encoding waits for the pool: the files then take their places on the
+    // disk (an inode, a directory entry) in the order one thread would make
+    // them, and a disk that fills fails the same file on every run.
+    const std::string path = (folder.work / name).string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const int openError = errno;
     std::unique_lock<std::mutex> lock(mutex_);
+    if (!file) {
+        // Any failure already known is of an earlier picture, and one queued
+        // before this may still fail: the earliest is said.
+        if (failure_.empty()) {
+            failure_ = path + ": " + std::strerror(openError);
+            failed_order_ = placed_.size();
+        }
+        room_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+        ThrowFailure();
+    }
     room_.wait(lock, [this] { return queue_.size() < capacity_ || !failure_.empty(); });
-    ThrowFailure();
-    queue_.push_back({(folder.work / name).string(), name, frame, placed_.size()});
+    if (!failure_.empty()) {
+        std::fclose(file);
+        ThrowFailure();
+    }
+    queue_.push_back({file, path, name, frame, placed_.size()});
     placed_.push_back({folder.written.size(), name});
     folder.written.push_back({name, 0, 0});
     lock.unlock();
@@ -86,7 +108,7 @@ void PicturePool::Encode() {
         room_.notify_one();
         std::string error;
         const bool written =
-            machine::WritePngRgb(job.path, job.frame.width, job.frame.height, job.frame.rgb.data(), error);
+            machine::WritePngRgb(job.file, job.path, job.frame.width, job.frame.height, job.frame.rgb.data(), error);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             --busy_;

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -25,11 +26,12 @@ public:
     PicturePool(const PicturePool&) = delete;
     PicturePool& operator=(const PicturePool&) = delete;
 
-    // Queues the picture, and takes its place in the folder's list of
-    // files now, between the files written before and after it, as if it
-    // were written at once. Waits while the queue is full, so the screens
-    // waiting for an encoder stay few. Throws the first failure of an
-    // earlier picture, if any, or the stop a signal asked for.
+    // Creates the picture's file and queues its encoding, and takes its
+    // place in the folder's list of files now, between the files written
+    // before and after it, as if it were written at once. Waits while the
+    // queue is full, so the screens waiting for an encoder stay few. Throws
+    // the first failure of an earlier picture or of this file's creation,
+    // if any, or the stop a signal asked for.
     void Write(AlbumFolder& folder, const std::string& name, const ScreenFrame& frame);
     // Waits for every picture, then fills in their sizes and hashes. Throws
     // the first failure, as Write does.
@@ -39,6 +41,7 @@ public:
 
 private:
     struct Job {
+        FILE* file;  // created by Write, closed by the encoder
         std::string path;
         std::string name;
         ScreenFrame frame;

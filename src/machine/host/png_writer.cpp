@@ -37,6 +37,11 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    return WritePngRgb(file, path, width, height, rgb, error);
+}
+
+bool WritePngRgb(FILE* file, const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error) {
     PngFailure failure;
     errno = 0;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace machine {
@@ -9,6 +10,11 @@ namespace machine {
 // Writes width x height pixels of 3 bytes each. False, with a reason in
 // error, when the file cannot be written.
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error);
+
+// The same into a file already created for writing, which it closes either
+// way; path names it in the reason.
+bool WritePngRgb(FILE* file, const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string& error);
 
 }  // namespace machine
