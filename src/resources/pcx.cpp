@@ -15,18 +15,19 @@
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "machine/machine.h"
+#include "resources/pixel_path.h"
 
 namespace {
 
-// The two loops that write every pixel are built twice where the loader can
-// choose a function's code by the processor (x86-64 ELF): once for any
-// x86-64, once for AVX2, whose 32-byte stores halve the stores of a run and
-// of the blend. Both write the same bytes.
+// The loops that write every pixel are built once for any processor and,
+// where the compiler can build a function for an instruction set the build
+// does not assume (x86-64 ELF), once for AVX2 and once for AVX-512; the
+// processor's quickest is taken at run time (resources/pixel_path.h). All
+// write the same bytes.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
-#define BLOCK_DECODER 1
-#else
-#define PIXEL_LOOP
+#define X86_PATHS 1
+#define AVX2_LOOP __attribute__((target("avx2")))
+#define AVX512_LOOP __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 #endif
 
 inline constexpr uint32_t kHeaderBytes = 128;
@@ -71,7 +72,7 @@ bool TakeCode(const uint8_t* data, uint32_t available, uint32_t& read, unsigned&
     return true;
 }
 
-#if defined(BLOCK_DECODER)
+#if defined(X86_PATHS)
 // Where the processor has AVX2, pictures of short runs are decoded 64 bytes
 // of data at a time. Code by code, the test of each code decides where the
 // next one starts, and on short runs of mixed colours that test is
@@ -93,6 +94,22 @@ inline constexpr uint32_t kBlockReach = kBlockBytes - 4 + 16;
 // by code at once: a picture of long runs would otherwise pay for a block
 // on every line that it does not use.
 inline constexpr unsigned kLinesCodeByCode = 16;
+#endif
+
+// Where the AVX-512 decoder's list of codes stands (see ListCodes): the
+// codes of the file from `from` to `after`, of which next is the next to
+// decode.
+struct ListedCodes {
+    bool active;
+    uint32_t from, after, next, count;
+};
+
+// What the quick decoder keeps from line to line of a picture.
+struct QuickLines {
+    unsigned linesCodeByCode = 0;  // lines still to decode code by code
+    ListedCodes listed = {};
+};
+#if defined(X86_PATHS)
 
 // The run codes among the bytes of a block that starts at a code: bit k of
 // high is set where byte k has both top bits set. A byte below 192 always
@@ -107,14 +124,6 @@ inline uint64_t RunCodes(uint64_t high) {
     const uint64_t stretchStarts = high & ~(high << 1);
     const uint64_t fromEvenBit = ((high + (stretchStarts & kEvenBits)) ^ high) & high;
     return high & ~(fromEvenBit ^ kEvenBits);
-}
-
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
 }
 
 // Four bytes whose counts are at most 3 each give at most 12 pixels: the
@@ -272,6 +281,246 @@ __attribute__((target("avx2"))) bool DecodeBlocks(uint8_t* line, const uint8_t* 
 }
 #endif
 
+#if defined(X86_PATHS)
+// The AVX-512 line decoder.
+
+// Code by code as DecodeCodeByCode, a run in one store of 32 bytes, or of
+// 64 for a longer one: a store that crosses into the next cache line costs
+// two, and most runs of a picture are short.
+AVX512_LOOP uint32_t DecodeCodeByCodeAvx512(uint8_t* line, const uint8_t* data, uint32_t available,
+                                            uint32_t& read, uint32_t position, uint32_t bytesPerLine) {
+    uint32_t at = read;
+    while (position < bytesPerLine && at + 1 < available) {
+        const uint8_t code = data[at];
+        if ((code & kRunCode) != kRunCode) {
+            line[position++] = code;
+            ++at;
+            continue;
+        }
+        const unsigned length = code & kRunLengthMask;
+        const char colour = static_cast<char>(data[at + 1]);
+        if (length <= 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + position), _mm256_set1_epi8(colour));
+        else
+            _mm512_storeu_si512(line + position, _mm512_set1_epi8(colour));
+        position += length;
+        at += 2;
+    }
+    read = at;
+    return position;
+}
+
+// Blocks of 64 bytes whose counts (as in BlockCodes) are at most 3. Each
+// byte of the block is written three times over, 192 bytes in three
+// registers, and of each byte's three copies as many are kept as its count
+// says (a compress by the kept copies' mask), so the block's pixels come out
+// in three pieces whatever its mix of codes, without a table or a chain of
+// stores per code.
+//
+// The kept copies' mask, three bits a byte (the first byte's lowest): bit 0
+// where the count is 1 or more, bit 1 where 2 or more, bit 2 where 3; the
+// three bit masks of the block are interleaved into it by bit deposits.
+struct KeptCopies {
+    uint8_t copies[3][64];  // [register][byte]: the block's byte it is a copy of
+    uint8_t ranks[3][64];   // [register][byte]: which of that byte's copies
+};
+
+constexpr KeptCopies MakeKeptCopies() {
+    KeptCopies kept{};
+    for (unsigned copy = 0; copy < 192; ++copy) {
+        kept.copies[copy / 64][copy % 64] = static_cast<uint8_t>(copy / 3);
+        kept.ranks[copy / 64][copy % 64] = static_cast<uint8_t>(copy % 3);
+    }
+    return kept;
+}
+
+alignas(64) constexpr KeptCopies kKeptCopies = MakeKeptCopies();
+
+// As DecodeBlocks, but the line's end is found inside the block: the codes
+// up to the one that makes the line's last pixel are stored and atCode is
+// left at the next. True where a longer run stopped it, with atCode at a
+// code.
+AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& atCode,
+                                    uint32_t& reached, uint32_t bytesPerLine) {
+    const __m512i runCode = _mm512_set1_epi8(static_cast<char>(kRunCode));
+    const __m512i copies[3] = {_mm512_load_si512(kKeptCopies.copies[0]), _mm512_load_si512(kKeptCopies.copies[1]),
+                               _mm512_load_si512(kKeptCopies.copies[2])};
+    const __m512i ranks[3] = {_mm512_load_si512(kKeptCopies.ranks[0]), _mm512_load_si512(kKeptCopies.ranks[1]),
+                              _mm512_load_si512(kKeptCopies.ranks[2])};
+    uint32_t at = atCode;
+    uint32_t position = reached;
+    uint64_t carry = 0;
+    // A block reads from the byte before it (the run code of a colour that
+    // is its first byte, never before the header's end) to its last byte.
+    while (at + kBlockBytes <= available) {
+        const uint8_t* const bytes = data + at;
+        const __m512i these = _mm512_loadu_si512(bytes);
+        const __m512i before = _mm512_loadu_si512(bytes - 1);
+        const uint64_t high = _mm512_cmpge_epu8_mask(these, runCode);
+        const uint64_t runs = RunCodes(high & ~carry);
+        const uint64_t values = (runs << 1) | carry;
+        const uint64_t singles = ~(runs | values);
+        if (values & _mm512_test_epi8_mask(before, _mm512_set1_epi8(kRunLengthMask & ~3))) {
+            atCode = at - static_cast<uint32_t>(carry);
+            reached = position;
+            return true;
+        }
+        // Each byte's count, then each copy kept where its rank among its
+        // byte's copies is below that count.
+        __m512i count = _mm512_maskz_and_epi32(~__mmask16{0}, before, _mm512_set1_epi8(3));
+        count = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(values, count), singles, _mm512_set1_epi8(1));
+        uint64_t kept[3];
+        uint32_t counts[3];
+        __m512i pieces[3];
+        for (unsigned word = 0; word < 3; ++word) {
+            kept[word] = _mm512_cmpgt_epu8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, copies[word], count),
+                                                ranks[word]);
+            counts[word] = static_cast<uint32_t>(_mm_popcnt_u64(kept[word]));
+            pieces[word] = _mm512_maskz_compress_epi8(
+                kept[word], _mm512_maskz_permutexvar_epi8(~__mmask64{0}, copies[word], these));
+        }
+        const uint32_t made = counts[0] + counts[1] + counts[2];
+        if (position + made < bytesPerLine) {
+            // Each piece's store past its end is overwritten by the next.
+            _mm512_storeu_si512(line + position, pieces[0]);
+            _mm512_storeu_si512(line + position + counts[0], pieces[1]);
+            _mm512_storeu_si512(line + position + counts[0] + counts[1], pieces[2]);
+            position += made;
+            carry = runs >> 63;
+            at += kBlockBytes;
+            continue;
+        }
+        // The line ends in this block, at the byte whose copies make its
+        // last pixel; all of that byte's pixels are the line's.
+        uint32_t pixel = bytesPerLine - position - 1;  // the line's last, counted in the block
+        unsigned word = 0;
+        while (pixel >= counts[word]) pixel -= counts[word++];
+        const uint32_t lastByte = (64 * word + static_cast<uint32_t>(_tzcnt_u64(_pdep_u64(uint64_t{1} << pixel, kept[word])))) / 3;
+        const uint32_t copiesTaken = 3 * lastByte + 3;
+        uint32_t start = position;
+        for (unsigned w = 0; w < 3; ++w) {
+            const uint32_t inWord = copiesTaken > 64 * w ? std::min<uint32_t>(copiesTaken - 64 * w, 64) : 0;
+            const uint32_t taken = static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(kept[w], inWord)));
+            _mm512_mask_storeu_epi8(line + start, _bzhi_u64(~uint64_t{0}, taken), pieces[w]);
+            start += taken;
+        }
+        atCode = at + lastByte + 1;
+        reached = start;
+        return false;
+    }
+    // Too little data left for a block: a run code that ended the last one
+    // is left to the code-by-code decoder with its colour.
+    atCode = at - static_cast<uint32_t>(carry);
+    reached = position;
+    return false;
+}
+
+// Pictures of longer runs, code by code but without the branch per code:
+// on a picture whose runs are broken now and then by a single pixel, the
+// test of each code is mispredicted at every single pixel, and that costs
+// more than the stores. The codes of kListBlocks blocks of data are first
+// listed, colour and length each, 64 bytes of data at a time (where each
+// code starts follows from the run codes as in RunCodes); the list is then
+// stored run by run, a loop whose only test is the line's end, and goes on
+// from line to line: where each code starts does not depend on the lines.
+inline constexpr uint32_t kListBlocks = 16;
+struct CodeList {
+    uint8_t colours[kListBlocks * kBlockBytes + kBlockBytes];  // the slack takes whole-register stores
+    uint8_t lengths[kListBlocks * kBlockBytes + kBlockBytes];
+    uint64_t starts[kListBlocks];     // bit k: a code starts at byte k of the block
+    uint32_t first[kListBlocks + 1];  // the block's first code in the list
+};
+CodeList codeList;
+
+// Lists the codes of the kListBlocks blocks from atCode on, fewer where the
+// file holds too little (a block reads its 64 bytes and the one after, a
+// last run code's colour). Returns the codes listed; atCode is left past
+// them.
+AVX512_LOOP uint32_t ListCodes(const uint8_t* data, uint32_t available, uint32_t& atCode) {
+    const __m512i runCode = _mm512_set1_epi8(static_cast<char>(kRunCode));
+    const __m512i lengthMask = _mm512_set1_epi8(kRunLengthMask);
+    const __m512i one = _mm512_set1_epi8(1);
+    uint32_t at = atCode;
+    uint64_t carry = 0;
+    uint32_t listed = 0;
+    codeList.first[0] = 0;
+    for (uint32_t block = 0; block < kListBlocks && at + kBlockBytes + 1 <= available; ++block) {
+        const __m512i these = _mm512_loadu_si512(data + at);
+        const __m512i next = _mm512_loadu_si512(data + at + 1);
+        const uint64_t runs = RunCodes(_mm512_cmpge_epu8_mask(these, runCode) & ~carry);
+        const uint64_t starts = ~((runs << 1) | carry);
+        const __m512i colours = _mm512_mask_mov_epi8(these, runs, next);
+        const __m512i lengths = _mm512_mask_mov_epi8(one, runs, _mm512_and_si512(these, lengthMask));
+        _mm512_storeu_si512(codeList.colours + listed, _mm512_maskz_compress_epi8(starts, colours));
+        _mm512_storeu_si512(codeList.lengths + listed, _mm512_maskz_compress_epi8(starts, lengths));
+        listed += static_cast<uint32_t>(_mm_popcnt_u64(starts));
+        codeList.starts[block] = starts;
+        codeList.first[block + 1] = listed;
+        carry = runs >> 63;
+        at += kBlockBytes;
+    }
+    atCode = at + static_cast<uint32_t>(carry);
+    return listed;
+}
+
+// Where the listed code next lies in the file.
+AVX512_LOOP uint32_t ListedCodeAt(const ListedCodes& listed) {
+    uint32_t block = 0;
+    while (codeList.first[block + 1] <= listed.next) ++block;
+    const uint64_t nth = uint64_t{1} << (listed.next - codeList.first[block]);
+    return listed.from + kBlockBytes * block + static_cast<uint32_t>(_tzcnt_u64(_pdep_u64(nth, codeList.starts[block])));
+}
+
+// Decodes from read on, or from the list's next code where the lines go on
+// through a list, while the file holds whole blocks; the file's last bytes
+// go code by code. read is behind while listed.active.
+AVX512_LOOP uint32_t DecodeListed(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                                  uint32_t position, uint32_t bytesPerLine, ListedCodes& listed) {
+    while (position < bytesPerLine) {
+        if (!listed.active) {
+            uint32_t after = read;
+            const uint32_t codes = ListCodes(data, available, after);
+            if (codes == 0) break;
+            listed = {true, read, after, 0, codes};
+        }
+        uint32_t i = listed.next;
+        const uint32_t count = listed.count;
+        while (i < count) {
+            const __m256i colour = _mm256_set1_epi8(static_cast<char>(codeList.colours[i]));
+            const uint32_t length = codeList.lengths[i++];
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + position), colour);
+            if (length > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + position + 32), colour);
+            position += length;
+            if (position >= bytesPerLine) break;
+        }
+        listed.next = i;
+        if (i == listed.count) {
+            listed.active = false;
+            read = listed.after;
+        }
+    }
+    if (listed.active) return position;
+    return DecodeCodeByCodeAvx512(line, data, available, read, position, bytesPerLine);
+}
+
+AVX512_LOOP uint32_t DecodeLineAvx512(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                                      uint32_t bytesPerLine, QuickLines& quick) {
+    uint32_t position = 0;
+    if (quick.linesCodeByCode > 0) {
+        --quick.linesCodeByCode;
+    } else {
+        if (quick.listed.active) {
+            read = ListedCodeAt(quick.listed);
+            quick.listed.active = false;
+        }
+        if (bytesPerLine > 0 && DecodeBlocksAvx512(line, data, available, read, position, bytesPerLine) &&
+            position == 0)
+            quick.linesCodeByCode = kLinesCodeByCode;
+    }
+    return DecodeListed(line, data, available, read, position, bytesPerLine, quick.listed);
+}
+#endif
+
 // Decodes the codes of one line from at on into the line buffer, from
 // position on, every run in one store of 64 bytes whatever its length: the
 // store may pass the run's end, where the next code overwrites it. After
@@ -280,8 +529,9 @@ __attribute__((target("avx2"))) bool DecodeBlocks(uint8_t* line, const uint8_t* 
 // select on purpose: the next code's place is then predicted, not waited
 // for. Stops at the line's end or where the file has less than a whole run
 // code left, and returns the position reached.
-PIXEL_LOOP uint32_t DecodeCodeByCode(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
-                                     uint32_t position, uint32_t bytesPerLine) {
+__attribute__((always_inline)) inline uint32_t DecodeCodeByCodeBody(uint8_t* line, const uint8_t* data,
+                                                                   uint32_t available, uint32_t& read,
+                                                                   uint32_t position, uint32_t bytesPerLine) {
     uint32_t at = read;
     while (position < bytesPerLine && at + 1 < available) {
         const uint8_t code = data[at];
@@ -298,23 +548,40 @@ PIXEL_LOOP uint32_t DecodeCodeByCode(uint8_t* line, const uint8_t* data, uint32_
     return position;
 }
 
+uint32_t DecodeCodeByCode(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                          uint32_t position, uint32_t bytesPerLine) {
+    return DecodeCodeByCodeBody(line, data, available, read, position, bytesPerLine);
+}
+
+#if defined(X86_PATHS)
+AVX2_LOOP uint32_t DecodeCodeByCodeAvx2(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                                        uint32_t position, uint32_t bytesPerLine) {
+    return DecodeCodeByCodeBody(line, data, available, read, position, bytesPerLine);
+}
+#endif
+
 // The quick decoder of one line: blocks where they pay, then code by code.
-// linesCodeByCode: lines still to decode code by code, kept by the caller
-// from line to line.
-uint32_t DecodeLineQuickly(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
-                           uint32_t bytesPerLine, unsigned& linesCodeByCode) {
-    uint32_t position = 0;
-#if defined(BLOCK_DECODER)
-    if (linesCodeByCode > 0) {
-        --linesCodeByCode;
-    } else if (HasAvx2() && bytesPerLine > 0 && DecodeBlocks(line, data, available, read, position, bytesPerLine) &&
-               position == 0) {
-        linesCodeByCode = kLinesCodeByCode;
+// quick: kept by the caller from line to line; read is behind while
+// quick.listed.active.
+uint32_t DecodeLineQuickly(PixelPath path, uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
+                           uint32_t bytesPerLine, QuickLines& quick) {
+#if defined(X86_PATHS)
+    if (path == PixelPath::kAvx512) return DecodeLineAvx512(line, data, available, read, bytesPerLine, quick);
+    if (path == PixelPath::kAvx2) {
+        uint32_t position = 0;
+        if (quick.linesCodeByCode > 0) {
+            --quick.linesCodeByCode;
+        } else if (bytesPerLine > 0 && DecodeBlocks(line, data, available, read, position, bytesPerLine) &&
+                   position == 0) {
+            quick.linesCodeByCode = kLinesCodeByCode;
+        }
+        return DecodeCodeByCodeAvx2(line, data, available, read, position, bytesPerLine);
     }
 #else
-    (void)linesCodeByCode;
+    (void)path;
+    (void)quick;
 #endif
-    return DecodeCodeByCode(line, data, available, read, position, bytesPerLine);
+    return DecodeCodeByCode(line, data, available, read, 0, bytesPerLine);
 }
 
 // Palette components are 8-bit in the file and 6-bit in the DAC.
@@ -350,8 +617,8 @@ typedef uint8_t Pixels32 __attribute__((vector_size(32)));
 // The common case, one screen byte per decoded byte: thirty-two pixels at a
 // time, each taking the decoded colour plus the offset unless it is the
 // transparent one, which leaves the screen's pixel.
-PIXEL_LOOP void DrawPlain(uint8_t* out, const uint8_t* in, uint32_t count, uint8_t colourOffset,
-                          uint8_t transparentColour) {
+__attribute__((always_inline)) inline void DrawPlainBody(uint8_t* out, const uint8_t* in, uint32_t count,
+                                                        uint8_t colourOffset, uint8_t transparentColour) {
     uint32_t i = 0;
     for (; i + sizeof(Pixels32) <= count; i += sizeof(Pixels32)) {
         Pixels32 decoded, screen;
@@ -365,13 +632,44 @@ PIXEL_LOOP void DrawPlain(uint8_t* out, const uint8_t* in, uint32_t count, uint8
         out[i] = in[i] != transparentColour ? static_cast<uint8_t>(in[i] + colourOffset) : out[i];
 }
 
+void DrawPlain(uint8_t* out, const uint8_t* in, uint32_t count, uint8_t colourOffset, uint8_t transparentColour) {
+    DrawPlainBody(out, in, count, colourOffset, transparentColour);
+}
+
+#if defined(X86_PATHS)
+AVX2_LOOP void DrawPlainAvx2(uint8_t* out, const uint8_t* in, uint32_t count, uint8_t colourOffset,
+                             uint8_t transparentColour) {
+    DrawPlainBody(out, in, count, colourOffset, transparentColour);
+}
+
+// Sixty-four pixels a store, the transparent ones masked out of it: the
+// screen is never read.
+AVX512_LOOP void DrawPlainAvx512(uint8_t* out, const uint8_t* in, uint32_t count, uint8_t colourOffset,
+                                 uint8_t transparentColour) {
+    const __m512i offset = _mm512_set1_epi8(static_cast<char>(colourOffset));
+    const __m512i transparent = _mm512_set1_epi8(static_cast<char>(transparentColour));
+    for (uint32_t i = 0; i < count; i += 64) {
+        const __mmask64 inside = count - i >= 64 ? ~__mmask64{0} : _bzhi_u64(~uint64_t{0}, count - i);
+        const __m512i decoded = _mm512_maskz_loadu_epi8(inside, in + i);
+        const __mmask64 shown = _mm512_mask_cmpneq_epi8_mask(inside, decoded, transparent);
+        _mm512_mask_storeu_epi8(out + i, shown, _mm512_add_epi8(decoded, offset));
+    }
+}
+#endif
+
 // Draws the first count bytes of the line buffer from window offset
 // destination on. Every offset is a 16-bit sum inside the window, as the
 // segment arithmetic of the card's window keeps it.
-void DrawLine(const uint8_t* line, uint8_t* window, uint16_t destination, uint32_t count, bool doubleAcross, bool doubleDown,
-              uint8_t colourOffset, uint8_t transparentColour) {
+void DrawLine(PixelPath path, const uint8_t* line, uint8_t* window, uint16_t destination, uint32_t count,
+              bool doubleAcross, bool doubleDown, uint8_t colourOffset, uint8_t transparentColour) {
     count = std::min(count, kLineBytes);
     if (!doubleAcross && !doubleDown && destination + count <= machine::kWindowBytes) {
+#if defined(X86_PATHS)
+        if (path == PixelPath::kAvx512) return DrawPlainAvx512(window + destination, line, count, colourOffset, transparentColour);
+        if (path == PixelPath::kAvx2) return DrawPlainAvx2(window + destination, line, count, colourOffset, transparentColour);
+#else
+        (void)path;
+#endif
         DrawPlain(window + destination, line, count, colourOffset, transparentColour);
         return;
     }
@@ -410,7 +708,8 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
     uint8_t* window = machine::VideoWindow();
     uint16_t lineAddress = static_cast<uint16_t>((y % kLinesPerBank) * kLineBytes);
     uint32_t read = kHeaderBytes;
-    unsigned linesCodeByCode = 0;
+    QuickLines quickLines;
+    const PixelPath path = CurrentPixelPath();
 
     for (uint16_t line = 0; line < lines; ++line) {
         // The position is a 16-bit count compared signed with the line's
@@ -422,7 +721,7 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
         uint8_t* const decoded = LineBuffers[quick ? 1 - current : current];
         if (quick)
             position = static_cast<uint16_t>(
-                DecodeLineQuickly(decoded, buffer, available, read, bytesPerLine, linesCodeByCode));
+                DecodeLineQuickly(path, decoded, buffer, available, read, bytesPerLine, quickLines));
         while (static_cast<int16_t>(position) < static_cast<int16_t>(bytesPerLine)) {
             unsigned length;
             uint8_t value;
@@ -452,7 +751,7 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
         }
         // A line cut short by the file's end is drawn as far as it got.
         const uint32_t drawn = complete ? width : std::min<uint32_t>(width, position);
-        DrawLine(decoded, window, static_cast<uint16_t>(lineAddress + x), drawn, doubleAcross, doubleDown,
+        DrawLine(path, decoded, window, static_cast<uint16_t>(lineAddress + x), drawn, doubleAcross, doubleDown,
                  colourOffset, transparentColour);
         if (!complete) return;
 
