@@ -369,4 +369,56 @@ TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
     }
 }
 
+// A quicker decoder may keep what it worked out about the data from line to
+// line, and change its way of decoding with the picture: long runs for
+// stretches of lines, short runs of any colour for others, lines of each
+// kind mixed, each line encoded on its own as paint programs write them.
+// Stretches of a few lines and of more than 16, in the 64 lines of a
+// screen bank, and files cut in the middle of any stretch.
+TEST_F(Screen, PicturesWhoseRunsChangeFromLineToLine) {
+    ModelDecoder model;
+    Call whole;
+    whole.width = whole.bytesPerLine = 1024;
+    const std::vector<uint8_t> filling = File(Runs(1024, 7));
+    Decode(filling, whole);
+    model.Decode(filling, whole, uint32_t(filling.size()));
+    uint32_t noise = 77;
+    auto next = [&noise](uint32_t n) {
+        noise = noise * 1103515245 + 12345;
+        return (noise >> 8) % n;
+    };
+    // Per stretch of lines: its length and whether its runs are long.
+    const std::vector<std::vector<std::pair<uint16_t, bool>>> pictures = {
+        {{20, true}, {24, false}, {20, true}},
+        {{3, false}, {40, true}, {2, false}, {1, true}, {18, false}},
+        {{1, true}, {1, false}, {1, true}, {1, false}, {20, true}, {20, false}},
+    };
+    for (size_t picture = 0; picture < pictures.size() * 2; ++picture) {
+        const bool cut = picture >= pictures.size();
+        Call c;
+        c.bytesPerLine = c.width = uint16_t(picture % 2 == 0 ? 640 : 1 + next(1024));
+        c.transparent = uint8_t(next(256));
+        c.offset = uint8_t(next(256));
+        std::vector<uint8_t> codes;
+        c.lines = 0;
+        for (const auto& [lines, long_runs] : pictures[picture % pictures.size()]) {
+            for (uint16_t line = 0; line < lines; ++line, ++c.lines) {
+                for (uint32_t x = 0; x < c.bytesPerLine;) {
+                    const uint32_t n = std::min<uint32_t>(c.bytesPerLine - x, long_runs ? 1 + next(63) : 1 + next(3));
+                    const uint8_t v = uint8_t(next(256));
+                    if (n > 1 || v >= 192 || next(2) == 0) codes.push_back(uint8_t(0xC0 | n));
+                    codes.push_back(v);
+                    x += n;
+                }
+            }
+        }
+        const std::vector<uint8_t> file = File(codes);
+        const uint32_t available = cut ? 128 + next(uint32_t(codes.size())) : uint32_t(file.size());
+        Decode(file, c, available);
+        model.Decode(file, c, available);
+        ASSERT_TRUE(std::equal(model.screen.begin(), model.screen.end(), machine::headless::VideoMemory()))
+            << "picture " << picture;
+    }
+}
+
 }  // namespace
