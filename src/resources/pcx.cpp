@@ -284,6 +284,19 @@ __attribute__((target("avx2"))) bool DecodeBlocks(uint8_t* line, const uint8_t* 
 #if defined(X86_PATHS)
 // The AVX-512 line decoder.
 
+// RunCodes of a block whose first byte is the colour of the run code
+// before it where carry is 1. The carry is taken by a branch, not as the
+// compare's mask: the next block's compare and RunCodes then start at once,
+// on the carry as predicted, instead of waiting for this block's RunCodes.
+inline uint64_t RunCodesAfter(uint64_t high, uint64_t carry) {
+    if (carry != 0) {
+        // Kept a branch: the compiler would otherwise select without one.
+        __asm__ volatile("");
+        high &= ~uint64_t{1};
+    }
+    return RunCodes(high);
+}
+
 // Code by code as DecodeCodeByCode, a run in one store of 32 bytes, or of
 // 64 for a longer one: a store that crosses into the next cache line costs
 // two, and most runs of a picture are short.
@@ -311,25 +324,23 @@ AVX512_LOOP uint32_t DecodeCodeByCodeAvx512(uint8_t* line, const uint8_t* data, 
 }
 
 // Blocks of 64 bytes whose counts (as in BlockCodes) are at most 3. Each
-// byte of the block is written three times over, 192 bytes in three
-// registers, and of each byte's three copies as many are kept as its count
-// says (a compress by the kept copies' mask), so the block's pixels come out
-// in three pieces whatever its mix of codes, without a table or a chain of
-// stores per code.
-//
-// The kept copies' mask, three bits a byte (the first byte's lowest): bit 0
-// where the count is 1 or more, bit 1 where 2 or more, bit 2 where 3; the
-// three bit masks of the block are interleaved into it by bit deposits.
+// byte of the block is written twice over, 128 bytes in two registers, and
+// of each byte's two copies as many are kept as it puts on the screen (a
+// compress by the kept copies' mask), so the block's pixels come out in two
+// pieces whatever its mix of codes, without a table or a chain of stores
+// per code. Two copies a byte suffice because a run's pixels are shared
+// out between its run code, which puts on two of them in the colour that
+// follows it, and its colour, which puts on the third.
 struct KeptCopies {
-    uint8_t copies[3][64];  // [register][byte]: the block's byte it is a copy of
-    uint8_t ranks[3][64];   // [register][byte]: which of that byte's copies
+    uint8_t copies[2][64];  // [register][byte]: the block's byte it is a copy of
+    uint8_t ranks[2][64];   // [register][byte]: which of that byte's copies
 };
 
 constexpr KeptCopies MakeKeptCopies() {
     KeptCopies kept{};
-    for (unsigned copy = 0; copy < 192; ++copy) {
-        kept.copies[copy / 64][copy % 64] = static_cast<uint8_t>(copy / 3);
-        kept.ranks[copy / 64][copy % 64] = static_cast<uint8_t>(copy % 3);
+    for (unsigned copy = 0; copy < 128; ++copy) {
+        kept.copies[copy / 64][copy % 64] = static_cast<uint8_t>(copy / 2);
+        kept.ranks[copy / 64][copy % 64] = static_cast<uint8_t>(copy % 2);
     }
     return kept;
 }
@@ -339,79 +350,84 @@ alignas(64) constexpr KeptCopies kKeptCopies = MakeKeptCopies();
 // As DecodeBlocks, but the line's end is found inside the block: the codes
 // up to the one that makes the line's last pixel are stored and atCode is
 // left at the next. True where a longer run stopped it, with atCode at a
-// code.
+// code. A block reads from the byte before it (the run code of a colour
+// that is its first byte, never before the header's end) to the byte after
+// it (the colour of a run code that is its last).
 AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& atCode,
                                     uint32_t& reached, uint32_t bytesPerLine) {
     const __m512i runCode = _mm512_set1_epi8(static_cast<char>(kRunCode));
-    const __m512i copies[3] = {_mm512_load_si512(kKeptCopies.copies[0]), _mm512_load_si512(kKeptCopies.copies[1]),
-                               _mm512_load_si512(kKeptCopies.copies[2])};
-    const __m512i ranks[3] = {_mm512_load_si512(kKeptCopies.ranks[0]), _mm512_load_si512(kKeptCopies.ranks[1]),
-                              _mm512_load_si512(kKeptCopies.ranks[2])};
+    const __m512i lengthMask = _mm512_set1_epi8(kRunLengthMask);
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i two = _mm512_set1_epi8(2);
+    const __m512i copies[2] = {_mm512_load_si512(kKeptCopies.copies[0]), _mm512_load_si512(kKeptCopies.copies[1])};
+    const __m512i ranks[2] = {_mm512_load_si512(kKeptCopies.ranks[0]), _mm512_load_si512(kKeptCopies.ranks[1])};
     uint32_t at = atCode;
     uint32_t position = reached;
     uint64_t carry = 0;
-    // A block reads from the byte before it (the run code of a colour that
-    // is its first byte, never before the header's end) to its last byte.
-    while (at + kBlockBytes <= available) {
+    uint32_t carried = 0;  // pixels already put on by a run code that ended the last block
+    while (at + kBlockBytes + 1 <= available) {
         const uint8_t* const bytes = data + at;
         const __m512i these = _mm512_loadu_si512(bytes);
         const __m512i before = _mm512_loadu_si512(bytes - 1);
-        const uint64_t high = _mm512_cmpge_epu8_mask(these, runCode);
-        const uint64_t runs = RunCodes(high & ~carry);
+        const __m512i after = _mm512_loadu_si512(bytes + 1);
+        const uint64_t runs = RunCodesAfter(_mm512_cmpge_epu8_mask(these, runCode), carry);
         const uint64_t values = (runs << 1) | carry;
         const uint64_t singles = ~(runs | values);
         if (values & _mm512_test_epi8_mask(before, _mm512_set1_epi8(kRunLengthMask & ~3))) {
             atCode = at - static_cast<uint32_t>(carry);
-            reached = position;
+            reached = position - carried;
             return true;
         }
-        // Each byte's count, then each copy kept where its rank among its
-        // byte's copies is below that count.
-        __m512i count = _mm512_maskz_and_epi32(~__mmask16{0}, before, _mm512_set1_epi8(3));
-        count = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(values, count), singles, _mm512_set1_epi8(1));
-        uint64_t kept[3];
-        uint32_t counts[3];
-        __m512i pieces[3];
-        for (unsigned word = 0; word < 3; ++word) {
+        // What each byte puts on: a run code up to two pixels of the colour
+        // after it, a colour the rest of its run, a single pixel itself.
+        const __m512i shown = _mm512_mask_mov_epi8(these, runs, after);
+        __m512i count = _mm512_maskz_min_epu8(runs, _mm512_and_si512(these, lengthMask), two);
+        count = _mm512_mask_subs_epu8(count, values, _mm512_and_si512(before, lengthMask), two);
+        count = _mm512_mask_mov_epi8(count, singles, one);
+        uint64_t kept[2];
+        uint32_t counts[2];
+        __m512i pieces[2];
+        for (unsigned word = 0; word < 2; ++word) {
             kept[word] = _mm512_cmpgt_epu8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, copies[word], count),
                                                 ranks[word]);
             counts[word] = static_cast<uint32_t>(_mm_popcnt_u64(kept[word]));
             pieces[word] = _mm512_maskz_compress_epi8(
-                kept[word], _mm512_maskz_permutexvar_epi8(~__mmask64{0}, copies[word], these));
+                kept[word], _mm512_maskz_permutexvar_epi8(~__mmask64{0}, copies[word], shown));
         }
-        const uint32_t made = counts[0] + counts[1] + counts[2];
+        const uint32_t made = counts[0] + counts[1];
         if (position + made < bytesPerLine) {
-            // Each piece's store past its end is overwritten by the next.
+            // The first piece's store past its end is overwritten by the second.
             _mm512_storeu_si512(line + position, pieces[0]);
             _mm512_storeu_si512(line + position + counts[0], pieces[1]);
-            _mm512_storeu_si512(line + position + counts[0] + counts[1], pieces[2]);
             position += made;
             carry = runs >> 63;
+            carried = carry ? std::min<uint32_t>(bytes[63] & kRunLengthMask, 2) : 0;
             at += kBlockBytes;
             continue;
         }
-        // The line ends in this block, at the byte whose copies make its
-        // last pixel; all of that byte's pixels are the line's.
+        // The line ends in this block, with the code that makes its last
+        // pixel: all of that code's pixels are the line's, the colour of a
+        // run code that ends the block included.
         uint32_t pixel = bytesPerLine - position - 1;  // the line's last, counted in the block
-        unsigned word = 0;
-        while (pixel >= counts[word]) pixel -= counts[word++];
-        const uint32_t lastByte = (64 * word + static_cast<uint32_t>(_tzcnt_u64(_pdep_u64(uint64_t{1} << pixel, kept[word])))) / 3;
-        const uint32_t copiesTaken = 3 * lastByte + 3;
-        uint32_t start = position;
-        for (unsigned w = 0; w < 3; ++w) {
-            const uint32_t inWord = copiesTaken > 64 * w ? std::min<uint32_t>(copiesTaken - 64 * w, 64) : 0;
-            const uint32_t taken = static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(kept[w], inWord)));
-            _mm512_mask_storeu_epi8(line + start, _bzhi_u64(~uint64_t{0}, taken), pieces[w]);
-            start += taken;
-        }
+        const unsigned word = pixel >= counts[0] ? 1 : 0;
+        if (word == 1) pixel -= counts[0];
+        const uint32_t byte = (64 * word + static_cast<uint32_t>(_tzcnt_u64(_pdep_u64(uint64_t{1} << pixel, kept[word])))) / 2;
+        const uint32_t lastByte = byte + static_cast<uint32_t>((runs >> byte) & 1);
+        const uint32_t copiesTaken = std::min<uint32_t>(2 * lastByte + 2, 128);
+        const uint32_t first = static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(kept[0], std::min<uint32_t>(copiesTaken, 64))));
+        const uint32_t second = copiesTaken > 64 ? static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(kept[1], copiesTaken - 64))) : 0;
+        _mm512_mask_storeu_epi8(line + position, _bzhi_u64(~uint64_t{0}, first), pieces[0]);
+        if (second > 0) _mm512_mask_storeu_epi8(line + position + first, _bzhi_u64(~uint64_t{0}, second), pieces[1]);
+        uint32_t end = position + first + second;
+        if (lastByte == kBlockBytes && (bytes[63] & kRunLengthMask) == 3) line[end++] = bytes[64];
         atCode = at + lastByte + 1;
-        reached = start;
+        reached = end;
         return false;
     }
     // Too little data left for a block: a run code that ended the last one
-    // is left to the code-by-code decoder with its colour.
+    // is left, with the pixels it put on, to the code-by-code decoder.
     atCode = at - static_cast<uint32_t>(carry);
-    reached = position;
+    reached = position - carried;
     return false;
 }
 
@@ -447,7 +463,7 @@ AVX512_LOOP uint32_t ListCodes(const uint8_t* data, uint32_t available, uint32_t
     for (uint32_t block = 0; block < kListBlocks && at + kBlockBytes + 1 <= available; ++block) {
         const __m512i these = _mm512_loadu_si512(data + at);
         const __m512i next = _mm512_loadu_si512(data + at + 1);
-        const uint64_t runs = RunCodes(_mm512_cmpge_epu8_mask(these, runCode) & ~carry);
+        const uint64_t runs = RunCodesAfter(_mm512_cmpge_epu8_mask(these, runCode), carry);
         const uint64_t starts = ~((runs << 1) | carry);
         const __m512i colours = _mm512_mask_mov_epi8(these, runs, next);
         const __m512i lengths = _mm512_mask_mov_epi8(one, runs, _mm512_and_si512(these, lengthMask));
