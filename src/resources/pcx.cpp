@@ -419,7 +419,15 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
         _mm512_mask_storeu_epi8(line + position, _bzhi_u64(~uint64_t{0}, first), pieces[0]);
         if (second > 0) _mm512_mask_storeu_epi8(line + position + first, _bzhi_u64(~uint64_t{0}, second), pieces[1]);
         uint32_t end = position + first + second;
-        if (lastByte == kBlockBytes && (bytes[63] & kRunLengthMask) == 3) line[end++] = bytes[64];
+        if (lastByte == kBlockBytes) {
+            // The run code that ends the block put on at most two of its
+            // pixels; the rest of its run, of any length, is the line's too.
+            const uint32_t length = bytes[63] & kRunLengthMask;
+            const uint32_t rest = length > 2 ? length - 2 : 0;
+            _mm512_mask_storeu_epi8(line + end, _bzhi_u64(~uint64_t{0}, rest),
+                                    _mm512_set1_epi8(static_cast<char>(bytes[64])));
+            end += rest;
+        }
         atCode = at + lastByte + 1;
         reached = end;
         return false;

@@ -421,4 +421,39 @@ TEST_F(Screen, PicturesWhoseRunsChangeFromLineToLine) {
     }
 }
 
+// A quicker decoder that takes the data 64 bytes at a time must still
+// finish a line's last run whole when its run code is the last byte of
+// such a stretch and its colour the first of the next: the run passes the
+// line's end, and the rest of it shows where the picture is drawn wider
+// than its lines. Runs of every length there, the line ending at the run's
+// first pixel or its second.
+TEST_F(Screen, LastRunOfALineWhoseColourLiesInTheNextStretchOfData) {
+    for (uint8_t length = 1; length <= 63; ++length) {
+        for (uint16_t bytesPerLine = 64; bytesPerLine <= 65; ++bytesPerLine) {
+            SetUp();
+            ModelDecoder model;
+            Call whole;
+            whole.width = whole.bytesPerLine = 1024;
+            const std::vector<uint8_t> filling = File(Runs(1024, 7));
+            Decode(filling, whole);
+            model.Decode(filling, whole, uint32_t(filling.size()));
+            // 63 single pixels of short-run colours, then the run: its
+            // code is the 64th byte of the line's data.
+            std::vector<uint8_t> codes;
+            for (int i = 0; i < 63; ++i) codes.push_back(uint8_t(10 + i % 3));
+            Append(codes, {uint8_t(0xC0 | length), 9});
+            Append(codes, Runs(200, 3));
+            Call c;
+            c.bytesPerLine = bytesPerLine;
+            c.width = 130;
+            c.lines = 2;
+            const std::vector<uint8_t> file = File(codes);
+            Decode(file, c);
+            model.Decode(file, c, uint32_t(file.size()));
+            ASSERT_TRUE(std::equal(model.screen.begin(), model.screen.end(), machine::headless::VideoMemory()))
+                << "run of " << int(length) << ", lines of " << bytesPerLine;
+        }
+    }
+}
+
 }  // namespace
