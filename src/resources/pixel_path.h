@@ -5,8 +5,9 @@
 
 enum class PixelPath {
     kPlain,   // any processor, and every build without the x86-64 paths
-    kAvx2,    // 32-byte stores; blocks of data by byte shuffles
-    kAvx512,  // exact-length masked stores; blocks of data by compress and expand
+    kAvx2,    // 32-byte stores; short runs 64 bytes of data at a time by byte shuffles
+    kAvx512,  // short runs 64 bytes of data at a time by byte compresses; longer
+              // ones from a list of codes, without a branch per code
 };
 
 bool PixelPathSupported(PixelPath path);
