@@ -448,9 +448,12 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
 // stored run by run, a loop whose only test is the line's end, and goes on
 // from line to line: where each code starts does not depend on the lines.
 inline constexpr uint32_t kListBlocks = 16;
+// Room for the codes of the blocks, and slack for whole-register stores.
+inline constexpr uint32_t kListRoom = kListBlocks * kBlockBytes + kBlockBytes;
 struct CodeList {
-    uint8_t colours[kListBlocks * kBlockBytes + kBlockBytes];  // the slack takes whole-register stores
-    uint8_t lengths[kListBlocks * kBlockBytes + kBlockBytes];
+    // The colours, then from kListRoom on the lengths: one array, so that
+    // the store loop reaches both from one address.
+    uint8_t codes[2 * kListRoom];
     uint64_t starts[kListBlocks];     // bit k: a code starts at byte k of the block
     uint32_t first[kListBlocks + 1];  // the block's first code in the list
 };
@@ -475,8 +478,8 @@ AVX512_LOOP uint32_t ListCodes(const uint8_t* data, uint32_t available, uint32_t
         const uint64_t starts = ~((runs << 1) | carry);
         const __m512i colours = _mm512_mask_mov_epi8(these, runs, next);
         const __m512i lengths = _mm512_mask_mov_epi8(one, runs, _mm512_and_si512(these, lengthMask));
-        _mm512_storeu_si512(codeList.colours + listed, _mm512_maskz_compress_epi8(starts, colours));
-        _mm512_storeu_si512(codeList.lengths + listed, _mm512_maskz_compress_epi8(starts, lengths));
+        _mm512_storeu_si512(codeList.codes + listed, _mm512_maskz_compress_epi8(starts, colours));
+        _mm512_storeu_si512(codeList.codes + kListRoom + listed, _mm512_maskz_compress_epi8(starts, lengths));
         listed += static_cast<uint32_t>(_mm_popcnt_u64(starts));
         codeList.starts[block] = starts;
         codeList.first[block + 1] = listed;
@@ -507,18 +510,24 @@ AVX512_LOOP uint32_t DecodeListed(uint8_t* line, const uint8_t* data, uint32_t a
             if (codes == 0) break;
             listed = {true, read, after, 0, codes};
         }
-        uint32_t i = listed.next;
-        const uint32_t count = listed.count;
-        while (i < count) {
-            const __m256i colour = _mm256_set1_epi8(static_cast<char>(codeList.colours[i]));
-            const uint32_t length = codeList.lengths[i++];
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + position), colour);
-            if (length > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + position + 32), colour);
-            position += length;
-            if (position >= bytesPerLine) break;
+        // By one pointer, and the position in 64 bits: the loads and
+        // stores then take plain addresses, which the processor handles
+        // in fewer steps than indexed ones.
+        const uint8_t* code = codeList.codes + listed.next;
+        const uint8_t* const end = codeList.codes + listed.count;
+        uint64_t at = position;
+        while (code < end) {
+            const __m256i colour = _mm256_set1_epi8(static_cast<char>(code[0]));
+            const uint64_t length = code[kListRoom];
+            ++code;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), colour);
+            if (length > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at + 32), colour);
+            at += length;
+            if (at >= bytesPerLine) break;
         }
-        listed.next = i;
-        if (i == listed.count) {
+        position = static_cast<uint32_t>(at);
+        listed.next = static_cast<uint32_t>(code - codeList.codes);
+        if (listed.next == listed.count) {
             listed.active = false;
             read = listed.after;
         }
