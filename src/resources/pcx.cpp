@@ -510,22 +510,22 @@ AVX512_LOOP uint32_t DecodeListed(uint8_t* line, const uint8_t* data, uint32_t a
             if (codes == 0) break;
             listed = {true, read, after, 0, codes};
         }
-        // By one pointer, and the position in 64 bits: the loads and
-        // stores then take plain addresses, which the processor handles
-        // in fewer steps than indexed ones.
+        // By pointers: the loads and stores then take plain addresses,
+        // which the processor handles in fewer steps than indexed ones.
         const uint8_t* code = codeList.codes + listed.next;
         const uint8_t* const end = codeList.codes + listed.count;
-        uint64_t at = position;
+        uint8_t* out = line + position;
+        uint8_t* const lineEnd = line + bytesPerLine;
         while (code < end) {
             const __m256i colour = _mm256_set1_epi8(static_cast<char>(code[0]));
             const uint64_t length = code[kListRoom];
             ++code;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), colour);
-            if (length > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at + 32), colour);
-            at += length;
-            if (at >= bytesPerLine) break;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), colour);
+            if (length > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), colour);
+            out += length;
+            if (out >= lineEnd) break;
         }
-        position = static_cast<uint32_t>(at);
+        position = static_cast<uint32_t>(out - line);
         listed.next = static_cast<uint32_t>(code - codeList.codes);
         if (listed.next == listed.count) {
             listed.active = false;
