@@ -38,14 +38,15 @@ int DisplaySocket() { return display ? ConnectionNumber(display) : -1; }
 // Events reach the machine in three ways: bytes on the socket (input, an
 // expose, the window manager, a connection that broke), events Xlib has
 // already read and queued, and events that came in with the replies to
-// requests made since the last take.
+// requests made since the last take. Xlib's own fields tell the last two
+// without a call (and its lock: only this thread uses the connection).
 bool DisplayMayHaveEvents(bool socket_silent) {
     if (!display || !socket_silent) return true;
-    return XEventsQueued(display, QueuedAlready) > 0 || XNextRequest(display) != request_at_last_take;
+    return QLength(display) > 0 || NextRequest(display) != request_at_last_take;
 }
 
 void NoteEventsTaken() {
-    if (display) request_at_last_take = XNextRequest(display);
+    if (display) request_at_last_take = NextRequest(display);
 }
 
 }  // namespace machine::sdl

@@ -17,10 +17,17 @@ constexpr int kSpinWaitMs = 10;
 // have sent some. For a second after the last event it takes them every
 // retrace all the same, as SDL finishes some of its work a while after
 // the event that started it (a focus change 200 ms later); and at least
-// twice a second, for what SDL does on its own clock (keeping the
-// screensaver off while an article is read).
+// every two seconds, for what SDL does on its own clock (it tells the
+// screensaver every 30 s that it must stay off while an article is read).
+//
+// SDL's own queue is not asked: between takes only SDL's other threads
+// add to it (the sound device's arrival and loss, which the reader does
+// not act on), as every call that lets SDL read the display is followed by
+// a take (TakeEventsAtNextRetrace). A quiet retrace so calls neither SDL
+// nor Xlib: at rest every cache is cold when the retrace wakes, and each
+// library entered is paid for from memory.
 constexpr int64_t kAfterEventNs = 1'000'000'000;
-constexpr int64_t kQuietTakeNs = 500'000'000;
+constexpr int64_t kQuietTakeNs = 2'000'000'000;
 
 bool polled_since_retrace = false;
 int64_t last_event_ns = 0;
@@ -82,11 +89,10 @@ void PumpEvents() {
 
 // Asking the display costs four reads of its socket and SDL's walk over
 // its queues, sixty times a second at rest with nothing to find.
-void PumpEventsAtRetrace(bool socket_silent) {
+void PumpEventsAtRetrace(bool socket_silent, int64_t now) {
     if (!WindowIsOpen()) return;
-    const int64_t now = NowNs();
     const bool quiet = !take_at_next_retrace && now - last_event_ns >= kAfterEventNs &&
-                       now - last_take_ns < kQuietTakeNs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+                       now - last_take_ns < kQuietTakeNs &&
                        !DisplayMayHaveEvents(socket_silent);
     if (quiet) {
         CheckTitle();
