@@ -76,8 +76,9 @@ void PumpEvents();
 
 // The same at a retrace, where the display is asked only when something
 // may have come in (events.cpp says when that is); socket_silent: the
-// display's socket had nothing to read all through the wait before it.
-void PumpEventsAtRetrace(bool socket_silent);
+// display's socket had nothing to read all through the wait before it;
+// now_ns: the steady clock at the retrace.
+void PumpEventsAtRetrace(bool socket_silent, int64_t now_ns);
 
 // The window drew: the next retrace takes the events in any case. A
 // renderer may talk to the display behind Xlib's back (OpenGL's own
@@ -175,5 +176,7 @@ void MouseButton(uint8_t button, bool down, int wx, int wy);
 // console key, stamped with the steady clock; the measuring scripts under
 // bench/ read it. Nothing is written without it.
 void LogEvent(const char* what, long long value, int shown = -1);
+// The same, stamped with a time the caller read from the steady clock.
+void LogEventAt(int64_t at_ns, const char* what, long long value, int shown = -1);
 
 }  // namespace machine::sdl

@@ -48,11 +48,11 @@ void SleepUntil(int64_t when_ns) {
 // retrace knows without another call whether anything came in. What came
 // is taken at the retrace, as always: the rest of the wait, if input ends
 // it early, sleeps to the same deadline. True when the socket was watched
-// to the end and stayed silent.
-bool SleepUntilRetrace(int64_t when_ns) {
+// to the end and stayed silent. now_ns: the clock read just before.
+bool SleepUntilRetrace(int64_t when_ns, int64_t now_ns) {
     const int socket = DisplaySocket();
     while (socket >= 0) {
-        const int64_t left = when_ns - NowNs();
+        const int64_t left = when_ns - now_ns;
         if (left <= 0) break;
         struct pollfd watched = {socket, POLLIN, 0};
         const struct timespec timeout = AtNs(left);
@@ -62,6 +62,7 @@ bool SleepUntilRetrace(int64_t when_ns) {
         if (got == 0) return true;
         if (got > 0) break;
         CheckSignals();
+        now_ns = NowNs();
     }
     SleepUntil(when_ns);
     return false;
@@ -116,13 +117,17 @@ void BankSelected(uint16_t) {}
 namespace machine {
 using namespace machine::sdl;
 
+// At rest each retrace wakes with every cache cold and each reading of the
+// clock is paid from memory: the wait reads it once before and once after.
 void WaitRetrace() {
     CheckSignals();
-    const int64_t k = NextRetrace(grid, NowNs());
-    const bool socket_silent = SleepUntilRetrace(RetraceTimeNs(grid, k));
-    LogEvent("wake", (NowNs() - RetraceTimeNs(grid, k)) / 1000);
+    const int64_t now_ns = NowNs();
+    const int64_t due_ns = RetraceTimeNs(grid, NextRetrace(grid, now_ns));
+    const bool socket_silent = SleepUntilRetrace(due_ns, now_ns);
+    const int64_t woke_ns = NowNs();
+    LogEventAt(woke_ns, "wake", (woke_ns - due_ns) / 1000);
     keyboard::ProgramLooked();
-    PumpEventsAtRetrace(socket_silent);
+    PumpEventsAtRetrace(socket_silent, woke_ns);
     ++retraces;
     if (card::GraphicsMode()) {
         // The frame of this retrace is the card's memory through the DAC as
@@ -135,7 +140,12 @@ void WaitRetrace() {
                        w, h, rgb);
             ShowFrame(w, h, rgb.data());
         }
-        LogEvent("retrace", retraces, changed ? 1 : 0);
+        // A frame shown is logged when it was; one that showed nothing new,
+        // when the retrace woke.
+        if (changed)
+            LogEvent("retrace", retraces, 1);
+        else
+            LogEventAt(woke_ns, "retrace", retraces, 0);
     } else {
         PresentTextScreen();
     }
