@@ -26,7 +26,7 @@ set(ZINDO_MACHINE_PC_SOURCES
   machine/pc/key_delivery.cpp machine/pc/key_map.cpp
   machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp machine/pc/shown_frame.cpp
   machine/pc/signal_end.cpp machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
-  machine/pc/video_card.cpp)
+  machine/pc/video_card.cpp machine/pc/written_video.cpp)
 
 # The music player on libopenmpt.
 set(ZINDO_MACHINE_PLAYER_SOURCES

@@ -26,7 +26,7 @@ void WalkCursorRows(uint16_t x, uint16_t y, RowAction rowAction) {
     SetBank(CursorBank);
     uint16_t offset = static_cast<uint16_t>((y % kBankLines) * kLineBytes + x);
     for (uint16_t row = 0; row < kCursorSize; ++row) {
-        rowAction(row, machine::VideoWindow() + offset);
+        rowAction(row, machine::VideoWindowFor(offset, kCursorSize) + offset);
         const uint32_t next = uint32_t{offset} + kLineBytes;
         offset = static_cast<uint16_t>(next);
         if (next > 0xFFFF) {

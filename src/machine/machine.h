@@ -75,6 +75,11 @@ void VbeWindowCall(uint16_t segment, uint16_t offset, uint8_t bh, uint8_t bl, ui
 // fetch it after every bank selection.
 uint8_t* VideoWindow();
 
+// The same window, for a caller that writes no byte of it but the count
+// bytes from offset on, and those before the next bank selection or retrace
+// wait. A monitor comparing frames then compares only those bytes.
+uint8_t* VideoWindowFor(uint16_t offset, uint16_t count);
+
 // ------------------------------------------------------------- keyboard ----
 
 // An INT 9 handler. It runs at "interrupt time": inside a machine call of the

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
+#include "machine/pc/shown_frame.h"
 #include "machine/pc/video_card.h"
 #include "support/headless_run.h"
 #include "support/png_read.h"
@@ -139,6 +141,83 @@ TEST(Video, TheCardKnowsWhichBanksTheProgramCouldHaveWritten) {
     EXPECT_EQ(machine::card::TakeWrittenBanks(), 1 << 4);
     machine::SetVideoMode(machine::kMode13h);
     EXPECT_EQ(machine::card::TakeWrittenBanks(), 1);
+}
+
+// A monitor compares only what the program was handed the window for: a
+// whole bank, or the span given to VideoWindowFor. Random writers that keep
+// to what they were handed, a few of them writing what was there already;
+// after each take the monitor must have said exactly whether the visible
+// frame changed since the take before.
+TEST(Video, TheMonitorSeesEveryChangeOfTheVisibleFrameAndNoOther) {
+    const struct {
+        const char* name;
+        bool vesa;
+        uint16_t line_pixels;  // VESA only: the logical line asked for
+    } cases[] = {{"vesa, lines of 1024", true, 1024}, {"vesa, lines of 640", true, 640}, {"mode 13h", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMachine();
+        uint8_t info[256] = {};
+        uint16_t segment = 0, offset = 0;
+        if (c.vesa) {
+            machine::VbeSetMode(machine::kVesaMode640x480);
+            machine::VbeModeInfo(machine::kVesaMode640x480, info);
+            offset = uint16_t(info[0x0C] | info[0x0D] << 8);
+            segment = uint16_t(info[0x0E] | info[0x0F] << 8);
+            machine::VbeSetLineLength(c.line_pixels);
+        } else {
+            machine::SetVideoMode(machine::kMode13h);
+        }
+        const size_t width = c.vesa ? 640 : 320, height = c.vesa ? 480 : 200;
+        const size_t stride = c.vesa ? machine::headless::LineLengthBytes() : 320;
+        auto visible = [&] {
+            std::vector<uint8_t> frame;
+            for (size_t y = 0; y < height; ++y) {
+                const uint8_t* line = machine::headless::VideoMemory() + y * stride;
+                frame.insert(frame.end(), line, line + width);
+            }
+            return frame;
+        };
+        EXPECT_TRUE(machine::monitor::TakeGraphicsFrameIfChanged());
+        std::vector<uint8_t> shown = visible();
+        std::mt19937 random(7);
+        uint8_t* held = nullptr;  // a whole window fetched since the last selection
+        auto write = [&](uint8_t* window, uint16_t at) {
+            window[at] = random() % 3 == 0 ? window[at] : uint8_t(random());
+        };
+        for (int step = 0; step < 3000; ++step) {
+            switch (random() % 8) {
+                case 0:
+                    if (c.vesa) machine::VbeWindowCall(segment, offset, 0, 0, uint16_t(random() % 16));
+                    held = nullptr;
+                    break;
+                case 1:
+                    held = machine::VideoWindow();
+                    for (int k = 0; k < 4; ++k) write(held, uint16_t(random()));
+                    break;
+                case 2:
+                    // Through an address fetched before the last take.
+                    if (held) write(held, uint16_t(random()));
+                    break;
+                case 3:
+                case 4:
+                case 5: {
+                    const uint16_t from = uint16_t(random());
+                    const uint16_t count = uint16_t(1 + random() % (random() % 4 == 0 ? 3000 : 40));
+                    uint8_t* window = machine::VideoWindowFor(from, count);
+                    for (int k = 0; k < 3; ++k) write(window, uint16_t(from + random() % count));
+                    write(window, uint16_t(from + count - 1));
+                    break;
+                }
+                default: {
+                    const std::vector<uint8_t> now = visible();
+                    EXPECT_EQ(machine::monitor::TakeGraphicsFrameIfChanged(), now != shown) << "step " << step;
+                    shown = now;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 TEST(Video, ModeSetsByEveryPathClearMemoryAndAreTraced) {

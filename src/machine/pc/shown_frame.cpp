@@ -7,6 +7,7 @@
 
 #include "machine/machine.h"
 #include "machine/pc/video_card.h"
+#include "machine/pc/written_video.h"
 
 namespace machine::monitor {
 namespace {
@@ -16,13 +17,6 @@ uint8_t shown_dac[768];
 size_t shown_line_bytes = 0;
 bool shown_valid = false;
 
-// The banks a run of video memory lies in, as bits.
-uint16_t BanksOf(size_t first_byte, size_t bytes) {
-    const size_t first = first_byte / kWindowBytes;
-    const size_t last = (first_byte + bytes - 1) / kWindowBytes;
-    return uint16_t(((2u << last) - 1) & ~((1u << first) - 1));
-}
-
 }  // namespace
 
 bool TakeGraphicsFrameIfChanged() {
@@ -30,19 +24,27 @@ bool TakeGraphicsFrameIfChanged() {
     card::ScreenSize(w, h);
     const size_t stride = card::ScreenLineBytes();
     const uint8_t* video = card::Memory();
-    const uint16_t written = card::TakeWrittenBanks();
     const size_t size = size_t(w) * size_t(h);
     const bool whole = !shown_valid || shown_pixels.size() != size || shown_line_bytes != stride;
     bool changed = whole || std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) != 0;
     shown_pixels.resize(size);
-    for (int y = 0; y < h; ++y) {
-        const size_t start = size_t(y) * stride;
-        if (!whole && (written & BanksOf(start, size_t(w))) == 0) continue;
-        uint8_t* line = shown_pixels.data() + size_t(y) * size_t(w);
-        if (!whole && std::memcmp(line, video + start, size_t(w)) == 0) continue;
-        std::memcpy(line, video + start, size_t(w));
-        changed = true;
+    if (whole) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shown_pixels.data() + size_t(y) * size_t(w), video + size_t(y) * stride, size_t(w));
+    } else {
+        const card::WrittenVideo& written = card::WrittenSinceLastTake();
+        for (int y = 0; y < h && written.Banks() != 0; ++y) {
+            const size_t start = size_t(y) * stride;
+            uint8_t* line = shown_pixels.data() + size_t(y) * size_t(w);
+            written.ForEachMarked(start, size_t(w), [&](size_t first, size_t bytes) {
+                uint8_t* shown = line + (first - start);
+                if (std::memcmp(shown, video + first, bytes) == 0) return;
+                std::memcpy(shown, video + first, bytes);
+                changed = true;
+            });
+        }
     }
+    card::ForgetWritten();
     std::memcpy(shown_dac, card::Dac(), sizeof shown_dac);
     shown_line_bytes = stride;
     shown_valid = true;

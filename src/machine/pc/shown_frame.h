@@ -9,9 +9,9 @@
 namespace machine::monitor {
 
 // True when the card's visible frame differs from the one on show, or none
-// is; the card's frame is then the one on show. Only lines in banks the
-// program was handed since the last take can differ, so only those are
-// compared.
+// is; the card's frame is then the one on show. Only the bytes the program
+// was handed the window for since the last take can differ (whole banks,
+// or the spans of VideoWindowFor), so only those are compared.
 bool TakeGraphicsFrameIfChanged();
 
 // The monitor showed something else meanwhile (another mode, the text

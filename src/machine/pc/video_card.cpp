@@ -9,6 +9,7 @@
 #include "machine/backend.h"
 #include "machine/pc/frame_rgb.h"
 #include "machine/pc/text_screen.h"
+#include "machine/pc/written_video.h"
 
 namespace machine::card {
 namespace {
@@ -19,7 +20,20 @@ uint8_t dac[768];  // 6-bit components
 uint16_t mode = kModeText;
 uint16_t line_bytes = kDefaultLineBytes;
 uint16_t bank = 0;
-uint16_t written_banks = 0;  // bit n: the window was handed out on bank n
+WrittenVideo written;
+// The whole window was handed out since the bank was selected: its address
+// may still be held and written through, until the bank changes.
+bool window_held = false;
+
+// The bank the window shows: mode 13h's is the first 64 KB.
+unsigned WindowBank() { return mode == kModeVesa ? bank : 0; }
+
+// The window leaves its bank: what a held address wrote there since the
+// last take is not known, so all of the bank counts as written.
+void LetGoOfWindow() {
+    if (window_held) written.MarkBank(WindowBank());
+    window_held = false;
+}
 
 }  // namespace
 
@@ -29,11 +43,13 @@ void Reset() {
     mode = kModeText;
     line_bytes = kDefaultLineBytes;
     bank = 0;
-    written_banks = 0;
+    written.Clear();
+    window_held = false;
     text::Clear();
 }
 
 void SetMode(uint16_t new_mode, bool clear) {
+    LetGoOfWindow();
     mode = new_mode;
     bank = 0;
     line_bytes = kDefaultLineBytes;
@@ -62,14 +78,22 @@ void ScreenSize(int& width, int& height) {
 uint16_t ScreenLineBytes() { return mode == kModeVesa ? line_bytes : uint16_t(kMode13hWidth); }
 
 uint16_t TakeWrittenBanks() {
-    const uint16_t banks = uint16_t(written_banks | (1u << bank));
-    written_banks = 0;
+    const uint16_t banks = uint16_t(written.Banks() | (1u << bank));
+    written.Clear();
     return banks;
 }
+
+const WrittenVideo& WrittenSinceLastTake() {
+    if (window_held) written.MarkBank(WindowBank());
+    return written;
+}
+
+void ForgetWritten() { written.Clear(); }
 
 void SetLineBytes(uint16_t bytes) { line_bytes = bytes; }
 
 void SelectBank(uint16_t new_bank) {
+    LetGoOfWindow();
     bank = new_bank;
     backend::BankSelected(new_bank);
 }
@@ -101,12 +125,16 @@ void DacPortWrite(uint8_t first, const uint8_t* rgb, uint16_t count) {
 }
 
 uint8_t* VideoWindow() {
-    if (card::mode != card::kModeVesa) {
-        card::written_banks |= 1;
-        return card::video_memory;
-    }
-    card::written_banks = uint16_t(card::written_banks | (1u << card::bank));
-    return card::video_memory + size_t(card::bank) * kWindowBytes;
+    const unsigned bank = card::WindowBank();
+    card::written.MarkBank(bank);
+    card::window_held = true;
+    return card::video_memory + size_t(bank) * kWindowBytes;
+}
+
+uint8_t* VideoWindowFor(uint16_t offset, uint16_t count) {
+    const unsigned bank = card::WindowBank();
+    card::written.MarkSpan(bank, offset, count);
+    return card::video_memory + size_t(bank) * kWindowBytes;
 }
 
 }  // namespace machine

@@ -10,6 +10,8 @@
 
 namespace machine::card {
 
+class WrittenVideo;
+
 // The card's number for the 640x480 mode, as VBE names it (and the trace).
 inline constexpr uint16_t kModeVesa = kVesaMode640x480;
 
@@ -47,6 +49,12 @@ uint16_t ScreenLineBytes();
 // window address fetched earlier stays good until the bank changes). A
 // monitor that compares frames needs to look only there.
 uint16_t TakeWrittenBanks();
+
+// The same for a monitor, in pieces of video memory (the selected bank's
+// whole window counts only where its address was handed out since the
+// selection), kept until ForgetWritten.
+const WrittenVideo& WrittenSinceLastTake();
+void ForgetWritten();
 
 // Used by the VESA BIOS: the line length it accepted, the bank it selected.
 void SetLineBytes(uint16_t bytes);
