@@ -41,7 +41,7 @@ void WritePending(Log& log) {
     while (done < log.used) {
         const ssize_t wrote = write(log.fd, log.pending + done, log.used - done);
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;  // a log that cannot be written is given up, as the run goes on
+        if (wrote <= 0) break;  // what cannot be written is dropped: the run goes on
         done += size_t(wrote);
     }
     log.used = 0;
