@@ -202,7 +202,8 @@ TEST(Video, TheMonitorSeesEveryChangeOfTheVisibleFrameAndNoOther) {
                 case 3:
                 case 4:
                 case 5: {
-                    const uint16_t from = uint16_t(random());
+                    // A quarter of them at the window's end, where lines cross into the next bank.
+                    const uint16_t from = uint16_t(random() % 4 == 0 ? 65536 - 1 - random() % 700 : random());
                     const uint16_t count = uint16_t(1 + random() % (random() % 4 == 0 ? 3000 : 40));
                     uint8_t* window = machine::VideoWindowFor(from, count);
                     for (int k = 0; k < 3; ++k) write(window, uint16_t(from + random() % count));

@@ -1,6 +1,7 @@
 // The copy of the frame on show and its comparison with the card's.
 #include "machine/pc/shown_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -33,15 +34,24 @@ bool TakeGraphicsFrameIfChanged() {
             std::memcpy(shown_pixels.data() + size_t(y) * size_t(w), video + size_t(y) * stride, size_t(w));
     } else {
         const card::WrittenVideo& written = card::WrittenSinceLastTake();
-        for (int y = 0; y < h && written.Banks() != 0; ++y) {
-            const size_t start = size_t(y) * stride;
-            uint8_t* line = shown_pixels.data() + size_t(y) * size_t(w);
+        auto look_at_line = [&](size_t y) {
+            const size_t start = y * stride;
+            uint8_t* line = shown_pixels.data() + y * size_t(w);
             written.ForEachMarked(start, size_t(w), [&](size_t first, size_t bytes) {
                 uint8_t* shown = line + (first - start);
                 if (std::memcmp(shown, video + first, bytes) == 0) return;
                 std::memcpy(shown, video + first, bytes);
                 changed = true;
             });
+        };
+        // Only the lines of banks with something marked are looked at, each once.
+        constexpr unsigned kBanks = kVideoMemoryBytes / kWindowBytes;
+        size_t y = 0;
+        for (unsigned bank = 0; bank < kBanks && stride > 0; ++bank) {
+            if ((written.Banks() & (1u << bank)) == 0) continue;
+            y = std::max(y, size_t(bank) * kWindowBytes / stride);
+            const size_t end = std::min(size_t(h), ((size_t(bank) + 1) * kWindowBytes + stride - 1) / stride);
+            for (; y < end; ++y) look_at_line(y);
         }
     }
     card::ForgetWritten();
