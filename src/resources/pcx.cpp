@@ -401,7 +401,10 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
             _mm512_storeu_si512(line + position + counts[0], pieces[1]);
             position += made;
             carry = runs >> 63;
-            carried = carry ? std::min<uint32_t>(bytes[63] & kRunLengthMask, 2) : 0;
+            // By a mask, not a branch: whether a run code ends the block is
+            // as good as random on short runs, and the branch that takes the
+            // carry into the next block is already the one mispredicted.
+            carried = std::min<uint32_t>(bytes[63] & kRunLengthMask, 2) & (0u - static_cast<uint32_t>(carry));
             at += kBlockBytes;
             continue;
         }
