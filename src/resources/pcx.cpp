@@ -281,6 +281,41 @@ __attribute__((target("avx2"))) bool DecodeBlocks(uint8_t* line, const uint8_t* 
 }
 #endif
 
+// Decodes the codes of one line from at on into the line buffer, from
+// position on, every run in one store of 64 bytes whatever its length: the
+// store may pass the run's end, where the next code overwrites it. After
+// the line's last code up to 63 bytes past its end are left written, which
+// the caller puts back. The test of each code is a branch rather than a
+// select on purpose: the next code's place is then predicted, not waited
+// for. Stops at the line's end or where the file has less than a whole run
+// code left, and returns the position reached. With kHalfStores a run of up
+// to 32 takes one store of 32 bytes instead, for the AVX-512 path: there a
+// store that crosses into the next cache line costs two, and most runs of a
+// picture are short.
+template <bool kHalfStores>
+__attribute__((always_inline)) inline uint32_t DecodeCodeByCodeBody(uint8_t* line, const uint8_t* data,
+                                                                   uint32_t available, uint32_t& read,
+                                                                   uint32_t position, uint32_t bytesPerLine) {
+    uint32_t at = read;
+    while (position < bytesPerLine && at + 1 < available) {
+        const uint8_t code = data[at];
+        if ((code & kRunCode) != kRunCode) {
+            line[position++] = code;
+            ++at;
+            continue;
+        }
+        const unsigned length = code & kRunLengthMask;
+        if (kHalfStores && length <= kStoreBytes / 2)
+            std::memset(line + position, data[at + 1], kStoreBytes / 2);
+        else
+            std::memset(line + position, data[at + 1], kStoreBytes);
+        position += length;
+        at += 2;
+    }
+    read = at;
+    return position;
+}
+
 #if defined(X86_PATHS)
 // The AVX-512 line decoder.
 
@@ -297,30 +332,10 @@ inline uint64_t RunCodesAfter(uint64_t high, uint64_t carry) {
     return RunCodes(high);
 }
 
-// Code by code as DecodeCodeByCode, a run in one store of 32 bytes, or of
-// 64 for a longer one: a store that crosses into the next cache line costs
-// two, and most runs of a picture are short.
+// Code by code as DecodeCodeByCode, runs of up to 32 in stores of 32 bytes.
 AVX512_LOOP uint32_t DecodeCodeByCodeAvx512(uint8_t* line, const uint8_t* data, uint32_t available,
                                             uint32_t& read, uint32_t position, uint32_t bytesPerLine) {
-    uint32_t at = read;
-    while (position < bytesPerLine && at + 1 < available) {
-        const uint8_t code = data[at];
-        if ((code & kRunCode) != kRunCode) {
-            line[position++] = code;
-            ++at;
-            continue;
-        }
-        const unsigned length = code & kRunLengthMask;
-        const char colour = static_cast<char>(data[at + 1]);
-        if (length <= 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + position), _mm256_set1_epi8(colour));
-        else
-            _mm512_storeu_si512(line + position, _mm512_set1_epi8(colour));
-        position += length;
-        at += 2;
-    }
-    read = at;
-    return position;
+    return DecodeCodeByCodeBody<true>(line, data, available, read, position, bytesPerLine);
 }
 
 // Blocks of 64 bytes whose counts (as in BlockCodes) are at most 3. Each
@@ -557,42 +572,15 @@ AVX512_LOOP uint32_t DecodeLineAvx512(uint8_t* line, const uint8_t* data, uint32
 }
 #endif
 
-// Decodes the codes of one line from at on into the line buffer, from
-// position on, every run in one store of 64 bytes whatever its length: the
-// store may pass the run's end, where the next code overwrites it. After
-// the line's last code up to 63 bytes past its end are left written, which
-// the caller puts back. The test of each code is a branch rather than a
-// select on purpose: the next code's place is then predicted, not waited
-// for. Stops at the line's end or where the file has less than a whole run
-// code left, and returns the position reached.
-__attribute__((always_inline)) inline uint32_t DecodeCodeByCodeBody(uint8_t* line, const uint8_t* data,
-                                                                   uint32_t available, uint32_t& read,
-                                                                   uint32_t position, uint32_t bytesPerLine) {
-    uint32_t at = read;
-    while (position < bytesPerLine && at + 1 < available) {
-        const uint8_t code = data[at];
-        if ((code & kRunCode) != kRunCode) {
-            line[position++] = code;
-            ++at;
-            continue;
-        }
-        std::memset(line + position, data[at + 1], kStoreBytes);
-        position += code & kRunLengthMask;
-        at += 2;
-    }
-    read = at;
-    return position;
-}
-
 uint32_t DecodeCodeByCode(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
                           uint32_t position, uint32_t bytesPerLine) {
-    return DecodeCodeByCodeBody(line, data, available, read, position, bytesPerLine);
+    return DecodeCodeByCodeBody<false>(line, data, available, read, position, bytesPerLine);
 }
 
 #if defined(X86_PATHS)
 AVX2_LOOP uint32_t DecodeCodeByCodeAvx2(uint8_t* line, const uint8_t* data, uint32_t available, uint32_t& read,
                                         uint32_t position, uint32_t bytesPerLine) {
-    return DecodeCodeByCodeBody(line, data, available, read, position, bytesPerLine);
+    return DecodeCodeByCodeBody<false>(line, data, available, read, position, bytesPerLine);
 }
 #endif
 
