@@ -291,20 +291,29 @@ struct ModelDecoder {
     }
 };
 
-TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
-    ModelDecoder model;
-    // The block keeps what earlier decodes left; one whole line of 1024
-    // pixels makes it known to both.
+// The block keeps what earlier decodes left; one whole line of 1024 pixels
+// makes it known to both the decoder and the model.
+void FillTheBlock(ModelDecoder& model) {
     Call whole;
     whole.width = whole.bytesPerLine = 1024;
     const std::vector<uint8_t> filling = File(Runs(1024, 7));
     Decode(filling, whole);
     model.Decode(filling, whole, uint32_t(filling.size()));
-    uint32_t noise = 2024;
-    auto next = [&noise](uint32_t n) {
-        noise = noise * 1103515245 + 12345;
-        return (noise >> 8) % n;
-    };
+}
+
+// The same numbers below n on every run.
+struct Noise {
+    uint32_t state;
+    uint32_t operator()(uint32_t n) {
+        state = state * 1103515245 + 12345;
+        return (state >> 8) % n;
+    }
+};
+
+TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
+    ModelDecoder model;
+    FillTheBlock(model);
+    Noise next{2024};
     // Each picture's codes are drawn from its kind's letters, one letter a
     // code: L a single pixel (below 192), S a run of 1..4, T a run of 1..3,
     // H a run of 1..3 of a colour of 192 and up, C one of a colour of
@@ -377,16 +386,8 @@ TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
 // screen bank, and files cut in the middle of any stretch.
 TEST_F(Screen, PicturesWhoseRunsChangeFromLineToLine) {
     ModelDecoder model;
-    Call whole;
-    whole.width = whole.bytesPerLine = 1024;
-    const std::vector<uint8_t> filling = File(Runs(1024, 7));
-    Decode(filling, whole);
-    model.Decode(filling, whole, uint32_t(filling.size()));
-    uint32_t noise = 77;
-    auto next = [&noise](uint32_t n) {
-        noise = noise * 1103515245 + 12345;
-        return (noise >> 8) % n;
-    };
+    FillTheBlock(model);
+    Noise next{77};
     // Per stretch of lines: its length and whether its runs are long.
     const std::vector<std::vector<std::pair<uint16_t, bool>>> pictures = {
         {{20, true}, {24, false}, {20, true}},
