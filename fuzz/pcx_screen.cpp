@@ -16,7 +16,7 @@
 #include "fuzz_support.h"
 #include "machine/machine.h"
 #include "resources/pcx.h"
-#include "resources/pixel_path.h"
+#include "display/pixel_path.h"
 
 namespace {
 

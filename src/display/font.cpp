@@ -15,6 +15,7 @@
 #endif
 
 #include "display/frame_buffer.h"
+#include "display/pixel_path.h"
 #include "machine/machine.h"
 
 uint8_t* FontBuffer = nullptr;
@@ -188,8 +189,7 @@ template <bool kKeyed>
 unsigned DrawStretch(uint8_t* out, const uint8_t* codes, unsigned cells, uint8_t background, uint8_t bank,
                      unsigned owed) {
 #ifdef GLYPH_ROWS_AVX2
-    static const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if (hasAvx2) {
+    if (CurrentPixelPath() != PixelPath::kPlain) {
         return DrawStretchQuads<kKeyed>(out, codes, cells, background, bank, owed);
     }
 #endif

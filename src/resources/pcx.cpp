@@ -15,14 +15,14 @@
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "machine/machine.h"
-#include "resources/pixel_path.h"
+#include "display/pixel_path.h"
 
 namespace {
 
 // The loops that write every pixel are built once for any processor and,
 // where the compiler can build a function for an instruction set the build
 // does not assume (x86-64 ELF), once for AVX2 and once for AVX-512; the
-// processor's quickest is taken at run time (resources/pixel_path.h). All
+// processor's quickest is taken at run time (display/pixel_path.h). All
 // write the same bytes.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define X86_PATHS 1

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "resources/pixel_path.h"
+#include "display/pixel_path.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// The screen decoder's x86-64 paths are built only where the compiler can
+// The x86-64 pixel paths are built only where the compiler can
 // build a function for an instruction set the build does not assume (GCC
 // and Clang on x86-64 ELF); the web build and other processors have only
 // the plain one.
-#include "resources/pixel_path.h"
+#include "display/pixel_path.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// Which of the processor's instruction sets the screen decoder's pixel loops
-// use. Every path writes the same bytes; the quickest one the processor has
-// is taken unless a test asks for another.
+// Which of the processor's instruction sets the pixel loops use: the screen
+// decoder's, and the glyph rows' (four cells at a time on either x86-64
+// path). Every path writes the same bytes; the quickest one the processor
+// has is taken unless a test asks for another.
 #pragma once
 
 enum class PixelPath {
