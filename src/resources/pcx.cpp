@@ -372,14 +372,22 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
                                     uint32_t& reached, uint32_t bytesPerLine) {
     const __m512i runCode = _mm512_set1_epi8(static_cast<char>(kRunCode));
     const __m512i lengthMask = _mm512_set1_epi8(kRunLengthMask);
-    const __m512i one = _mm512_set1_epi8(1);
-    const __m512i two = _mm512_set1_epi8(2);
+    __m512i one = _mm512_set1_epi8(1);
+    __m512i two = _mm512_set1_epi8(2);
+    __m512i runOfTwo = _mm512_set1_epi8(static_cast<char>(kRunCode | 2));
     const __m512i copies[2] = {_mm512_load_si512(kKeptCopies.copies[0]), _mm512_load_si512(kKeptCopies.copies[1])};
     const __m512i ranks[2] = {_mm512_load_si512(kKeptCopies.ranks[0]), _mm512_load_si512(kKeptCopies.ranks[1])};
+    // Kept in registers: rebuilt from a byte by the compiler, each would
+    // cost the shuffle unit once a block.
+    __asm__("" : "+v"(one), "+v"(two), "+v"(runOfTwo));
     uint32_t at = atCode;
     uint32_t position = reached;
     uint64_t carry = 0;
-    uint32_t carried = 0;  // pixels already put on by a run code that ended the last block
+    // The pixels a run code that ended the last block put on, worked out
+    // only where the loop stops, to keep the loop short.
+    const auto carried = [&] {
+        return carry != 0 ? std::min<uint32_t>(data[at - 1] & kRunLengthMask, 2) : 0;
+    };
     while (at + kBlockBytes + 1 <= available) {
         const uint8_t* const bytes = data + at;
         const __m512i these = _mm512_loadu_si512(bytes);
@@ -387,18 +395,18 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
         const __m512i after = _mm512_loadu_si512(bytes + 1);
         const uint64_t runs = RunCodesAfter(_mm512_cmpge_epu8_mask(these, runCode), carry);
         const uint64_t values = (runs << 1) | carry;
-        const uint64_t singles = ~(runs | values);
         if (values & _mm512_test_epi8_mask(before, _mm512_set1_epi8(kRunLengthMask & ~3))) {
             atCode = at - static_cast<uint32_t>(carry);
-            reached = position - carried;
+            reached = position - carried();
             return true;
         }
         // What each byte puts on: a run code up to two pixels of the colour
         // after it, a colour the rest of its run, a single pixel itself.
         const __m512i shown = _mm512_mask_mov_epi8(these, runs, after);
-        __m512i count = _mm512_maskz_min_epu8(runs, _mm512_and_si512(these, lengthMask), two);
-        count = _mm512_mask_subs_epu8(count, values, _mm512_and_si512(before, lengthMask), two);
-        count = _mm512_mask_mov_epi8(count, singles, one);
+        // Bytes of no run count one; a colour's run code before it is
+        // 192 + length, so less 194 it leaves what the run code did not.
+        __m512i count = _mm512_mask_min_epu8(one, runs, _mm512_and_si512(these, lengthMask), two);
+        count = _mm512_mask_subs_epu8(count, values, before, runOfTwo);
         uint64_t kept[2];
         uint32_t counts[2];
         __m512i pieces[2];
@@ -416,10 +424,6 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
             _mm512_storeu_si512(line + position + counts[0], pieces[1]);
             position += made;
             carry = runs >> 63;
-            // By a mask, not a branch: whether a run code ends the block is
-            // as good as random on short runs, and the branch that takes the
-            // carry into the next block is already the one mispredicted.
-            carried = std::min<uint32_t>(bytes[63] & kRunLengthMask, 2) & (0u - static_cast<uint32_t>(carry));
             at += kBlockBytes;
             continue;
         }
@@ -453,7 +457,7 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
     // Too little data left for a block: a run code that ended the last one
     // is left, with the pixels it put on, to the code-by-code decoder.
     atCode = at - static_cast<uint32_t>(carry);
-    reached = position - carried;
+    reached = position - carried();
     return false;
 }
 
