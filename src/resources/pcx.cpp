@@ -102,6 +102,7 @@ inline constexpr unsigned kLinesCodeByCode = 16;
 struct ListedCodes {
     bool active;
     uint32_t from, after, next, count;
+    uint32_t pixelsLeft;  // of the codes from next on
 };
 
 // What the quick decoder keeps from line to line of a picture.
@@ -467,31 +468,35 @@ AVX512_LOOP bool DecodeBlocksAvx512(uint8_t* line, const uint8_t* data, uint32_t
 // more than the stores. The codes of kListBlocks blocks of data are first
 // listed, colour and length each, 64 bytes of data at a time (where each
 // code starts follows from the run codes as in RunCodes); the list is then
-// stored run by run, a loop whose only test is the line's end, and goes on
-// from line to line: where each code starts does not depend on the lines.
+// stored run by run and goes on from line to line: where each code starts
+// does not depend on the lines. The list's pixels are counted, so the
+// store loop has one test a run: the line's end where the line ends among
+// the codes listed, else the list's end.
 inline constexpr uint32_t kListBlocks = 16;
 // Room for the codes of the blocks, and slack for whole-register stores.
 inline constexpr uint32_t kListRoom = kListBlocks * kBlockBytes + kBlockBytes;
 struct CodeList {
     // The colours, then from kListRoom on the lengths: one array, so that
     // the store loop reaches both from one address.
-    uint8_t codes[2 * kListRoom];
+    alignas(64) uint8_t codes[2 * kListRoom];
     uint64_t starts[kListBlocks];     // bit k: a code starts at byte k of the block
     uint32_t first[kListBlocks + 1];  // the block's first code in the list
 };
 CodeList codeList;
 
+
 // Lists the codes of the kListBlocks blocks from atCode on, fewer where the
 // file holds too little (a block reads its 64 bytes and the one after, a
-// last run code's colour). Returns the codes listed; atCode is left past
-// them.
-AVX512_LOOP uint32_t ListCodes(const uint8_t* data, uint32_t available, uint32_t& atCode) {
+// last run code's colour). Returns the codes listed and their pixels;
+// atCode is left past them.
+AVX512_LOOP uint32_t ListCodes(const uint8_t* data, uint32_t available, uint32_t& atCode, uint32_t& pixels) {
     const __m512i runCode = _mm512_set1_epi8(static_cast<char>(kRunCode));
     const __m512i lengthMask = _mm512_set1_epi8(kRunLengthMask);
     const __m512i one = _mm512_set1_epi8(1);
     uint32_t at = atCode;
     uint64_t carry = 0;
     uint32_t listed = 0;
+    __m512i sums = _mm512_setzero_si512();
     codeList.first[0] = 0;
     for (uint32_t block = 0; block < kListBlocks && at + kBlockBytes + 1 <= available; ++block) {
         const __m512i these = _mm512_loadu_si512(data + at);
@@ -502,6 +507,7 @@ AVX512_LOOP uint32_t ListCodes(const uint8_t* data, uint32_t available, uint32_t
         const __m512i lengths = _mm512_mask_mov_epi8(one, runs, _mm512_and_si512(these, lengthMask));
         _mm512_storeu_si512(codeList.codes + listed, _mm512_maskz_compress_epi8(starts, colours));
         _mm512_storeu_si512(codeList.codes + kListRoom + listed, _mm512_maskz_compress_epi8(starts, lengths));
+        sums = _mm512_add_epi64(sums, _mm512_sad_epu8(_mm512_maskz_mov_epi8(starts, lengths), _mm512_setzero_si512()));
         listed += static_cast<uint32_t>(_mm_popcnt_u64(starts));
         codeList.starts[block] = starts;
         codeList.first[block + 1] = listed;
@@ -509,7 +515,22 @@ AVX512_LOOP uint32_t ListCodes(const uint8_t* data, uint32_t available, uint32_t
         at += kBlockBytes;
     }
     atCode = at + static_cast<uint32_t>(carry);
+    alignas(64) uint64_t lanes[8];
+    _mm512_store_si512(lanes, sums);
+    pixels = 0;
+    for (const uint64_t lane : lanes) pixels += static_cast<uint32_t>(lane);
     return listed;
+}
+
+// Stores the run of the listed code and moves on past it.
+AVX512_LOOP __attribute__((always_inline)) inline void StoreListedRun(uint8_t*& out, const uint8_t*& code) {
+    const __m256i colour = _mm256_set1_epi8(static_cast<char>(code[0]));
+    const uint64_t length = code[kListRoom];
+    ++code;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), colour);
+    // Out of the way: runs of more than 32 are rare even among long ones.
+    if (__builtin_expect(length > 32, 0)) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), colour);
+    out += length;
 }
 
 // Where the listed code next lies in the file.
@@ -528,26 +549,26 @@ AVX512_LOOP uint32_t DecodeListed(uint8_t* line, const uint8_t* data, uint32_t a
     while (position < bytesPerLine) {
         if (!listed.active) {
             uint32_t after = read;
-            const uint32_t codes = ListCodes(data, available, after);
+            uint32_t pixels = 0;
+            const uint32_t codes = ListCodes(data, available, after, pixels);
             if (codes == 0) break;
-            listed = {true, read, after, 0, codes};
+            listed = {true, read, after, 0, codes, pixels};
         }
         // By pointers: the loads and stores then take plain addresses,
         // which the processor handles in fewer steps than indexed ones.
         const uint8_t* code = codeList.codes + listed.next;
-        const uint8_t* const end = codeList.codes + listed.count;
-        uint8_t* out = line + position;
-        uint8_t* const lineEnd = line + bytesPerLine;
-        while (code < end) {
-            const __m256i colour = _mm256_set1_epi8(static_cast<char>(code[0]));
-            const uint64_t length = code[kListRoom];
-            ++code;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), colour);
-            if (length > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), colour);
-            out += length;
-            if (out >= lineEnd) break;
+        uint8_t* const from = line + position;
+        uint8_t* out = from;
+        if (listed.pixelsLeft >= bytesPerLine - position) {
+            uint8_t* const lineEnd = line + bytesPerLine;
+            do StoreListedRun(out, code);
+            while (out < lineEnd);
+        } else {
+            const uint8_t* const end = codeList.codes + listed.count;
+            while (code < end) StoreListedRun(out, code);
         }
         position = static_cast<uint32_t>(out - line);
+        listed.pixelsLeft -= static_cast<uint32_t>(out - from);
         listed.next = static_cast<uint32_t>(code - codeList.codes);
         if (listed.next == listed.count) {
             listed.active = false;
