@@ -50,7 +50,10 @@ inline constexpr uint32_t kLinearPixels = 64000;  // 320x200
 // over from the old one, so the block holds exactly what the codes alone
 // leave there. The slack past each copy takes those stores; nothing reads it.
 inline constexpr uint32_t kStoreBytes = 64;  // the longest run, 63, in one store
-uint8_t LineBuffers[2][kLineBytes + kStoreBytes];
+// The quick stores reach this far past a line's end: a store may start up
+// to a run's excess past it (see DecodeListed).
+inline constexpr uint32_t kPastLineEnd = 2 * kStoreBytes;
+uint8_t LineBuffers[2][kLineBytes + kPastLineEnd];
 unsigned current = 0;
 // The two copies hold the same bytes from here to kLineBytes.
 uint32_t copiesAgreeFrom = 0;
@@ -560,9 +563,22 @@ AVX512_LOOP uint32_t DecodeListed(uint8_t* line, const uint8_t* data, uint32_t a
         uint8_t* const from = line + position;
         uint8_t* out = from;
         if (listed.pixelsLeft >= bytesPerLine - position) {
+            // Two runs a test: where the first already ended the line, the
+            // second, which may lie past the list (in its slack) and whose
+            // store starts less than a run past the line's end, is dropped.
             uint8_t* const lineEnd = line + bytesPerLine;
-            do StoreListedRun(out, code);
-            while (out < lineEnd);
+            for (;;) {
+                StoreListedRun(out, code);
+                uint8_t* const first = out;
+                StoreListedRun(out, code);
+                if (out >= lineEnd) {
+                    // Which of the two ended it is as good as random.
+                    const bool byFirst = first >= lineEnd;
+                    out = byFirst ? first : out;
+                    code -= byFirst;
+                    break;
+                }
+            }
         } else {
             const uint8_t* const end = codeList.codes + listed.count;
             while (code < end) StoreListedRun(out, code);
@@ -790,7 +806,7 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
             // The quick stores all start before the line's end, so the new
             // copy was written no further than 64 bytes past it; before this
             // line it differed from the old one where they did not agree.
-            const uint32_t written = std::min<uint32_t>(uint32_t{bytesPerLine} + kStoreBytes, kLineBytes);
+            const uint32_t written = std::min<uint32_t>(uint32_t{bytesPerLine} + kPastLineEnd, kLineBytes);
             const uint32_t differ = std::max(copiesAgreeFrom, written);
             if (reached < differ) std::memcpy(decoded + reached, LineBuffers[current] + reached, differ - reached);
             current = 1 - current;
