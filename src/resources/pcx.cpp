@@ -713,8 +713,14 @@ AVX512_LOOP void DrawPlainAvx512(uint8_t* out, const uint8_t* in, uint32_t count
                                  uint8_t transparentColour) {
     const __m512i offset = _mm512_set1_epi8(static_cast<char>(colourOffset));
     const __m512i transparent = _mm512_set1_epi8(static_cast<char>(transparentColour));
-    for (uint32_t i = 0; i < count; i += 64) {
-        const __mmask64 inside = count - i >= 64 ? ~__mmask64{0} : _bzhi_u64(~uint64_t{0}, count - i);
+    uint32_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const __m512i decoded = _mm512_loadu_si512(in + i);
+        const __mmask64 shown = _mm512_cmpneq_epi8_mask(decoded, transparent);
+        _mm512_mask_storeu_epi8(out + i, shown, _mm512_add_epi8(decoded, offset));
+    }
+    if (i < count) {
+        const __mmask64 inside = _bzhi_u64(~uint64_t{0}, count - i);
         const __m512i decoded = _mm512_maskz_loadu_epi8(inside, in + i);
         const __mmask64 shown = _mm512_mask_cmpneq_epi8_mask(inside, decoded, transparent);
         _mm512_mask_storeu_epi8(out + i, shown, _mm512_add_epi8(decoded, offset));
