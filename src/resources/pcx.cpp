@@ -487,7 +487,6 @@ struct CodeList {
 };
 CodeList codeList;
 
-
 // Lists the codes of the kListBlocks blocks from atCode on, fewer where the
 // file holds too little (a block reads its 64 bytes and the one after, a
 // last run code's colour). Returns the codes listed and their pixels;
@@ -809,9 +808,10 @@ void DecodePcxToScreen(uint16_t horizontalDoubling, uint16_t verticalDoubling, u
         }
         const uint32_t reached = std::min<uint32_t>(position, kLineBytes);
         if (quick) {
-            // The quick stores all start before the line's end, so the new
-            // copy was written no further than 64 bytes past it; before this
-            // line it differed from the old one where they did not agree.
+            // The quick stores start before the line's end or less than a
+            // run past it, so the new copy was written no further than
+            // kPastLineEnd past it; before this line it differed from the
+            // old one where they did not agree.
             const uint32_t written = std::min<uint32_t>(uint32_t{bytesPerLine} + kPastLineEnd, kLineBytes);
             const uint32_t differ = std::max(copiesAgreeFrom, written);
             if (reached < differ) std::memcpy(decoded + reached, LineBuffers[current] + reached, differ - reached);
