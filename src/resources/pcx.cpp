@@ -530,7 +530,8 @@ AVX512_LOOP __attribute__((always_inline)) inline void StoreListedRun(uint8_t*& 
     const uint64_t length = code[kListRoom];
     ++code;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), colour);
-    // Out of the way: runs of more than 32 are rare even among long ones.
+    // Laid out of the loop's way: a run of up to 32 then goes through
+    // without a taken branch.
     if (__builtin_expect(length > 32, 0)) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), colour);
     out += length;
 }
