@@ -1,7 +1,7 @@
 // Faults met during a run of zindo-replay on the fixture issue: the
 // archive taken away under the menu, exports that cannot be written, a
 // player file that is not there, input that ends under the dialog, and the
-// signals that end a run. Each case is a row of the README's fault table.
+// signals that end a run. Each case is a row of the fault table in docs/faults.md.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
