@@ -1,5 +1,6 @@
 # The source lists of the reader and its machines, shared by the main build
-# (src/CMakeLists.txt) and the fuzz build (fuzz/CMakeLists.txt). A new file
+# (src/CMakeLists.txt), the fuzz build (fuzz/CMakeLists.txt) and the web
+# build (web/CMakeLists.txt). A new file
 # is listed here by hand.
 set(ZINDO_SRC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -17,20 +18,31 @@ set(ZINDO_PROGRAM_SOURCES
   sound/module_load.cpp sound/player_interface.cpp sound/quick_setup.cpp
   sound/sound_config.cpp)
 
-# The emulated PC every machine shares; it calls its backend through
-# machine/backend.h.
+# The emulated PC every machine shares, the browser's too; it calls its
+# backend through machine/backend.h.
 set(ZINDO_MACHINE_PC_SOURCES
-  machine/pc/bios_keyboard.cpp machine/pc/dos_files.cpp
+  machine/pc/bios_keyboard.cpp
   machine/pc/dos_memory.cpp machine/pc/frame_rgb.cpp machine/pc/host_pointer.cpp
   machine/pc/key_delivery.cpp machine/pc/key_map.cpp
   machine/pc/mouse_driver.cpp machine/pc/scan_codes.cpp machine/pc/shown_frame.cpp
-  machine/pc/signal_end.cpp machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
+  machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp machine/pc/written_video.cpp)
 
-# The music player on libopenmpt.
-set(ZINDO_MACHINE_PLAYER_SOURCES
+# The PC's parts that only a machine running as a process of its own has:
+# DOS files on the host's file system and the end by a signal. The browser
+# keeps its files in memory (machine/web/files.cpp) and gets no signals.
+set(ZINDO_MACHINE_PC_PROCESS_SOURCES
+  machine/pc/dos_files.cpp machine/pc/signal_end.cpp)
+
+# The player's rules every machine shares: the far call's commands, the
+# mixing format, a module's own length.
+set(ZINDO_MACHINE_PLAYER_RULES_SOURCES
   machine/player/commands.cpp machine/player/mixing_format.cpp
-  machine/player/module_length.cpp machine/player/player.cpp)
+  machine/player/module_length.cpp)
+
+# The music player on libopenmpt (the browser brings libopenmpt as a
+# worklet of its own: machine/web/player.cpp).
+set(ZINDO_MACHINE_PLAYER_SOURCES machine/player/player.cpp)
 
 # The headless machine: virtual time, scripted input, traces, PNG shots and
 # WAV recordings.
@@ -70,6 +82,6 @@ set(ZINDO_MACHINE_WEB_SOURCES
   machine/web/mouse.cpp machine/web/page.cpp machine/web/player.cpp
   machine/web/polls.cpp machine/web/video.cpp)
 
-foreach(list PROGRAM MACHINE_PC MACHINE_HOST MACHINE_PLAYER MACHINE_HEADLESS MACHINE_SDL_RULES MACHINE_SDL MACHINE_WEB)
+foreach(list PROGRAM MACHINE_PC MACHINE_PC_PROCESS MACHINE_HOST MACHINE_PLAYER_RULES MACHINE_PLAYER MACHINE_HEADLESS MACHINE_SDL_RULES MACHINE_SDL MACHINE_WEB)
   list(TRANSFORM ZINDO_${list}_SOURCES PREPEND ${ZINDO_SRC}/)
 endforeach()
