@@ -6,9 +6,9 @@
 #   app  ->  sound, input, resources  ->  display  ->  machine
 #
 # Within machine/, machine.h and backend.h are the contract; pc/ (the
-# emulated PC) and player/ serve every backend, host/ the ones that write
-# host files; headless/, sdl/ and web/
-# are the backends.
+# emulated PC) and player/ serve every backend, host/ the ones that run as
+# a host process (the files they write, their command lines); headless/,
+# sdl/ and web/ are the backends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/src"
@@ -28,7 +28,7 @@ allowed() {
         machine/headless) echo "machine machine/pc machine/host machine/player" ;;
         machine/sdl)      echo "machine machine/pc machine/host machine/player" ;;
         machine/web)      echo "machine machine/pc machine/player" ;;
-        .)                echo "app machine machine/headless machine/sdl machine/web" ;;
+        .)                echo "app machine machine/host machine/headless machine/sdl machine/web" ;;
         *)                return 1 ;;
     esac
 }

@@ -71,9 +71,10 @@ set(ZINDO_MACHINE_SDL_SOURCES
   machine/sdl/terminal_console.cpp machine/sdl/video.cpp
   machine/sdl/window.cpp)
 
-# Host files that more than one machine writes (not the browser's, which
-# offers its files as downloads).
-set(ZINDO_MACHINE_HOST_SOURCES machine/host/png_writer.cpp)
+# What the machines that run as a host process share: the files more than
+# one of them writes (not the browser's, which offers its files as
+# downloads) and the habits of their command lines.
+set(ZINDO_MACHINE_HOST_SOURCES machine/host/command_line_words.cpp machine/host/png_writer.cpp)
 
 # The browser machine (built by web/ with Emscripten): the page's canvas,
 # keys, mouse, files and audio worklet.

@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "machine/headless/headless.h"
+#include "machine/host/command_line_words.h"
 
 int main(int argc, char** argv) {
     namespace headless = machine::headless;
@@ -15,17 +16,14 @@ int main(int argc, char** argv) {
     options.trace_kept = false;
     std::string script, error;
     if (!headless::ParseCommandLine(argc, argv, options, script, error)) {
-        std::fprintf(stderr, "replay: %s\n%.*s", error.c_str(), int(headless::Usage().size()),
-                     headless::Usage().data());
+        machine::host::ReportUsageError("replay", "zindo-replay", error);
         return headless::kReplayUsageError;
     }
-    if (options.show_help) {
-        std::fwrite(headless::Usage().data(), 1, headless::Usage().size(), stdout);
-        return 0;
-    }
-    if (options.show_version) {
-        std::printf("zindo-replay %s\n", ZINDO_VERSION);
-        return 0;
+    // Help and version asked for and not written are output lost.
+    if (options.show_help || options.show_version) {
+        const std::string text =
+            options.show_help ? std::string(headless::Usage()) : "zindo-replay " ZINDO_VERSION "\n";
+        return machine::host::WriteStandardOutput("replay", text) ? 0 : headless::kReplayOutputLost;
     }
     options.console_is_terminal = isatty(STDOUT_FILENO) == 1;
     headless::Configure(options);

@@ -43,7 +43,7 @@ TEST(AlbumCommandLine, UsageErrorsExitWithTwo) {
     for (const auto& args : cases) {
         const ProcessRun run = RunAlbum(dir.path().string(), args);
         EXPECT_EQ(run.exit_code, 2) << testing::PrintToString(args);
-        EXPECT_NE(run.err.find("usage: zindo-album DIR"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("zindo-album: ", 0), 0u) << run.err;
     }
     EXPECT_TRUE(Entries(dir).empty());
 }

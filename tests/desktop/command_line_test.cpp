@@ -25,7 +25,7 @@ TEST(CommandLine, TakesEveryOptionAndOneFolder) {
     CommandLine line;
     std::string error;
     ASSERT_TRUE(Parse({"--fullscreen", "--scale", "3", "--console", "window", "--save-dir", "/tmp/out",
-                       "--scale-mode=integer", "issue"},
+                       "--scale-mode=integer", "--sound=5", "issue"},
                       line, error))
         << error;
     EXPECT_TRUE(line.full_screen);
@@ -34,17 +34,23 @@ TEST(CommandLine, TakesEveryOptionAndOneFolder) {
     EXPECT_EQ(line.save_dir, "/tmp/out");
     EXPECT_EQ(line.scale_mode, ScaleMode::kInteger);
     EXPECT_EQ(line.issue_dir, "issue");
+    EXPECT_EQ(line.sound, 5);
+    EXPECT_FALSE(line.windowed);
     EXPECT_FALSE(line.help);
 
     ASSERT_TRUE(Parse({}, line, error));
     EXPECT_EQ(line.console, ConsoleChoice::kAutomatic);
     EXPECT_EQ(line.scale_mode, ScaleMode::kSharp);
     EXPECT_EQ(line.scale, 0);
+    EXPECT_EQ(line.sound, 0);
     EXPECT_TRUE(line.issue_dir.empty());
 
     ASSERT_TRUE(Parse({"--console=terminal", "--", "--odd-folder"}, line, error));
     EXPECT_EQ(line.console, ConsoleChoice::kTerminal);
     EXPECT_EQ(line.issue_dir, "--odd-folder");
+    ASSERT_TRUE(Parse({"--windowed", "--sound", "1"}, line, error));
+    EXPECT_TRUE(line.windowed);
+    EXPECT_EQ(line.sound, 1);
     ASSERT_TRUE(Parse({"-h"}, line, error));
     EXPECT_TRUE(line.help);
     ASSERT_TRUE(Parse({"--version"}, line, error));
@@ -56,7 +62,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {"--frobnicate"}, {"-x"},           {"--scale"},         {"--scale", "0"},
         {"--scale", "17"}, {"--scale", "2x"}, {"--console"},       {"--console", "both"},
         {"--save-dir"},   {"--save-dir="},   {"--scale-mode", "smooth"}, {"--fullscreen=yes"},
-        {"one", "two"},   {""},
+        {"one", "two"},   {""},             {"--sound", "0"},    {"--sound", "6"},
+        {"--sound"},      {"--sound=x"},     {"--windowed=1"},    {"--windowed", "--fullscreen"},
     };
     for (const auto& args : bad) {
         CommandLine line;

@@ -387,8 +387,7 @@ def test_command_line(x):
         done = subprocess.run([ZINDO, *args], capture_output=True, text=True, env=env, timeout=10,
                               stdin=subprocess.DEVNULL)
         check(done.returncode == 2, f"{args}: exit {done.returncode}, want 2")
-        first, rest = done.stderr.split("\n", 1)
-        check(first.startswith("zindo: ") and rest.startswith("usage: zindo"), f"{args}: {done.stderr!r}")
+        check(done.stderr.startswith("zindo: ") and done.stderr.count("\n") == 1, f"{args}: {done.stderr!r}")
         check(done.stdout == "", f"{args}: the dialog or something else on standard output: {done.stdout!r}")
         check(not os.path.exists(log), f"{args}: the machine started (a frame log was written)")
         check(time.monotonic() - start < 5, f"{args}: took too long")

@@ -8,10 +8,12 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "album_folder.h"
 #include "app/page_redraw.h"
 #include "export_text.h"
+#include "machine/host/command_line_words.h"
 #include "picture_pool.h"
 #include "progress.h"
 #include "reader_screens.h"
@@ -212,35 +214,30 @@ int MakeAlbum(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr machine::host::OptionName kOptions[] = {{"--help"}, {"-h"}, {"--version"}};
+    std::vector<machine::host::CommandLineWord> words;
+    std::string error;
     std::string dir;
-    bool options = true;  // until "--"
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && (arg == "--help" || arg == "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
+    bool help = false, version = false;
+    if (machine::host::SplitCommandLine(argc, argv, kOptions, words, error)) {
+        for (const auto& [option, value] : words) {
+            if (option.empty() && !dir.empty()) {
+                error = "one DIR only, not also '" + std::string(value) + "'";
+                break;
+            }
+            if (option.empty()) dir = value;
+            help = help || option == "--help" || option == "-h";
+            version = version || option == "--version";
         }
-        if (options && arg == "--version") {
-            std::printf("zindo-album %s\n", ZINDO_VERSION);
-            return 0;
-        }
-        if (options && arg == "--") {
-            options = false;
-            continue;
-        }
-        if (options && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "zindo-album: unknown option %s\n%s", arg.c_str(), kUsage);
-            return kExitUsage;
-        }
-        if (!dir.empty()) {
-            std::fprintf(stderr, "zindo-album: one DIR only\n%s", kUsage);
-            return kExitUsage;
-        }
-        dir = arg;
+        if (error.empty() && dir.empty() && !help && !version) error = "no DIR given";
     }
-    if (dir.empty()) {
-        std::fprintf(stderr, "zindo-album: no DIR given\n%s", kUsage);
+    if (!error.empty()) {
+        machine::host::ReportUsageError("zindo-album", "zindo-album", error);
         return kExitUsage;
+    }
+    if (help || version) {
+        const std::string text = help ? kUsage : "zindo-album " ZINDO_VERSION "\n";
+        return machine::host::WriteStandardOutput("zindo-album", text) ? 0 : kExitFailed;
     }
     return MakeAlbum(dir);
 }

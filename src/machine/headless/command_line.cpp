@@ -5,8 +5,18 @@
 #include <sstream>
 
 #include "machine/headless/headless_state.h"
+#include "machine/host/command_line_words.h"
 
 namespace machine::headless {
+namespace {
+
+constexpr host::OptionName kOptions[] = {
+    {"--help"},          {"--version"},       {"--script", true},   {"--trace", true},
+    {"--trace-banks"},   {"--audio", true},   {"--limit", true},    {"--no-mouse"},
+    {"--vesa", true},    {"--player", true},
+};
+
+}  // namespace
 
 std::string_view Usage() {
     return "usage: zindo-replay [--script FILE] [--trace FILE] [--trace-banks] [--audio FILE.wav]\n"
@@ -18,20 +28,14 @@ std::string_view Usage() {
 bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::string& script,
                       std::string& error) {
     script.clear();
+    std::vector<host::CommandLineWord> words;
+    if (!host::SplitCommandLine(argc, argv, kOptions, words, error, "argument")) return false;
     std::string script_path;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        const bool takes_value = flag == "--script" || flag == "--trace" || flag == "--audio" ||
-                                 flag == "--limit" || flag == "--vesa" || flag == "--player";
-        std::string_view value;
-        if (takes_value) {
-            if (i + 1 >= argc) {
-                error = std::string(flag) + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
-        if (flag == "--help") {
+    for (const auto& [flag, value] : words) {
+        if (flag.empty()) {
+            error = "unknown argument '" + std::string(value) + "'";
+            return false;
+        } else if (flag == "--help") {
             options.show_help = true;
         } else if (flag == "--version") {
             options.show_version = true;
@@ -73,9 +77,6 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
             options.player_refuses = true;
-        } else {
-            error = "unknown argument '" + std::string(flag) + "'";
-            return false;
         }
     }
     if (!script_path.empty()) {

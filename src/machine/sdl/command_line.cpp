@@ -1,87 +1,115 @@
 #include "machine/sdl/command_line.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include "machine/host/command_line_words.h"
+
+#ifndef ZINDO_VERSION
+#define ZINDO_VERSION "unknown"
+#endif
+#ifndef ZINDO_DATA_DIR
+#define ZINDO_DATA_DIR "/usr/share/zindo"
+#endif
+#ifndef ZINDO_DATA_DIR_FROM_BIN
+#define ZINDO_DATA_DIR_FROM_BIN "../share/zindo"
+#endif
 
 namespace machine::sdl {
+namespace {
 
-std::string_view Usage() {
+constexpr host::OptionName kOptions[] = {
+    {"--help"},          {"-h"},
+    {"--version"},       {"--fullscreen"},
+    {"--windowed"},      {"--scale", true},
+    {"--scale-mode", true}, {"--console", true},
+    {"--save-dir", true},   {"--sound", true},
+};
+
+// A whole number from 1 to most, or 0.
+int WholeNumber(std::string_view text, int most) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1 || n > most) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string Usage() {
     return "usage: zindo [OPTIONS] [ISSUE-DIR]\n"
            "\n"
            "Reads the issue (zelkofru.n, frunzelk.o) in ISSUE-DIR; without one, in the\n"
-           "current directory when it holds zelkofru.n, else beside the program (a build\n"
-           "tree), else the installed sample issue.\n"
+           "first of these folders that holds zelkofru.n:\n"
+           "  the current directory\n"
+           "  the program's own folder (a build tree)\n"
+           "  " ZINDO_DATA_DIR_FROM_BIN " beside the program's folder (an install anywhere)\n"
+           "  " ZINDO_DATA_DIR " (where the install puts the sample issue)\n"
            "\n"
            "  --console window|terminal  where the setup dialog and the messages appear\n"
            "                             (default: the terminal when run from one)\n"
            "  --fullscreen               start in full screen (Alt+Enter toggles it)\n"
+           "  --windowed                 start in a window, even when full screen is remembered\n"
            "  --scale N                  open the window at N times 640x480\n"
            "  --scale-mode sharp|integer whole multiples, then a sharp-edged filter to\n"
            "                             the window (sharp, default), or whole multiples only\n"
            "  --save-dir DIR             save articles into DIR\n"
+           "  --sound N                  answer the sound dialog's device question with N (1-5)\n"
            "  --help                     this text\n"
            "  --version                  the program's version\n"
            "\n"
-           "F12 saves a screenshot into the pictures folder.\n";
+           "A value follows its option as --scale 2 or --scale=2; after -- every word is\n"
+           "the ISSUE-DIR. F12 saves a screenshot into the pictures folder. The window's\n"
+           "size and full screen are remembered in $XDG_CONFIG_HOME/zindo/settings\n"
+           "(~/.config/zindo/settings when XDG_CONFIG_HOME is not set).\n"
+           "\n"
+           "Exit codes: 0 the reader was closed; 1 the console's input ended, or this text\n"
+           "could not be written; 2 a usage error; 10 the archive could not be read; 50 no\n"
+           "display or no 640x480 mode; 51 the display went away; 52, 53 the video card's\n"
+           "VESA BIOS is too old or broken; 250 the sound player refused; 128+N signal N.\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     line = CommandLine{};
-    bool options = true;  // until "--"
+    std::vector<host::CommandLineWord> words;
+    if (!host::SplitCommandLine(argc, argv, kOptions, words, error)) return false;
     bool issue_given = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool has_inline_value = false;
-        if (options && arg.starts_with("--")) {
-            const size_t equals = arg.find('=');
-            if (equals != std::string_view::npos) {
-                value = arg.substr(equals + 1);
-                arg = arg.substr(0, equals);
-                has_inline_value = true;
-            }
-        }
-        const bool takes_value = options && (arg == "--scale" || arg == "--console" || arg == "--save-dir" ||
-                                             arg == "--scale-mode");
-        if (takes_value && !has_inline_value) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        } else if (has_inline_value && !takes_value) {
-            error = "option " + std::string(arg) + " takes no value";
-            return false;
-        }
-        if (!options || arg.empty() || arg[0] != '-' || arg == "-") {
+    for (const auto& [option, value] : words) {
+        if (option.empty()) {
             if (issue_given) {
-                error = "one ISSUE-DIR only, not also '" + std::string(arg) + "'";
+                error = "one ISSUE-DIR only, not also '" + std::string(value) + "'";
                 return false;
             }
-            if (arg.empty()) {
+            if (value.empty()) {
                 error = "ISSUE-DIR is empty";
                 return false;
             }
-            line.issue_dir = arg;
+            line.issue_dir = value;
             issue_given = true;
-        } else if (arg == "--") {
-            options = false;
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (option == "--help" || option == "-h") {
             line.help = true;
-        } else if (arg == "--version") {
+        } else if (option == "--version") {
             line.version = true;
-        } else if (arg == "--fullscreen") {
+        } else if (option == "--fullscreen") {
             line.full_screen = true;
-        } else if (arg == "--scale") {
-            int n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 ||
-                n > kMaxScale) {
+        } else if (option == "--windowed") {
+            line.windowed = true;
+        } else if (option == "--scale") {
+            line.scale = WholeNumber(value, kMaxScale);
+            if (line.scale == 0) {
                 error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" +
                         std::string(value) + "'";
                 return false;
             }
-            line.scale = n;
-        } else if (arg == "--console") {
+        } else if (option == "--sound") {
+            line.sound = WholeNumber(value, kSoundChoices);
+            if (line.sound == 0) {
+                error = "--sound takes a whole number from 1 to " + std::to_string(kSoundChoices) + ", not '" +
+                        std::string(value) + "'";
+                return false;
+            }
+        } else if (option == "--console") {
             if (value == "window") {
                 line.console = ConsoleChoice::kWindow;
             } else if (value == "terminal") {
@@ -90,7 +118,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 error = "--console takes window or terminal, not '" + std::string(value) + "'";
                 return false;
             }
-        } else if (arg == "--scale-mode") {
+        } else if (option == "--scale-mode") {
             if (value == "sharp") {
                 line.scale_mode = ScaleMode::kSharp;
             } else if (value == "integer") {
@@ -100,18 +128,31 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 return false;
             }
             line.scale_mode_given = true;
-        } else if (arg == "--save-dir") {
+        } else if (option == "--save-dir") {
             if (value.empty()) {
                 error = "--save-dir needs a folder";
                 return false;
             }
             line.save_dir = value;
-        } else {
-            error = "unknown option '" + std::string(arg) + "'";
-            return false;
         }
     }
+    if (line.full_screen && line.windowed) {
+        error = "--fullscreen and --windowed ask for opposite things";
+        return false;
+    }
     return true;
+}
+
+void ReadCommandLine(int argc, const char* const* argv, CommandLine& line) {
+    std::string error;
+    if (!ParseCommandLine(argc, argv, line, error)) {
+        host::ReportUsageError("zindo", "zindo", error);
+        std::exit(kExitUsage);
+    }
+    if (line.help || line.version) {
+        const std::string text = line.help ? Usage() : "zindo " ZINDO_VERSION "\n";
+        std::exit(host::WriteStandardOutput("zindo", text) ? 0 : kExitNotWritten);
+    }
 }
 
 }  // namespace machine::sdl

@@ -22,9 +22,6 @@
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
 
-#ifndef ZINDO_VERSION
-#define ZINDO_VERSION "unknown"
-#endif
 #ifndef ZINDO_DATA_DIR
 #define ZINDO_DATA_DIR "/usr/share/zindo"
 #endif
@@ -42,7 +39,6 @@ bool released = false;
 bool display_lost = false;
 Configuration configuration;
 
-constexpr int kExitUsage = 2;
 constexpr char kArchiveName[] = "zelkofru.n";
 
 // The issue's folder when none is named: the current directory when the
@@ -64,22 +60,6 @@ std::string DefaultIssueFolder() {
 std::string DefaultSaveFolder() {
     if (isatty(STDOUT_FILENO)) return "";
     return UserFolder("DOCUMENTS");
-}
-
-void ReadCommandLine(int argc, const char* const* argv, CommandLine& line) {
-    std::string error;
-    if (!ParseCommandLine(argc, argv, line, error)) {
-        std::fprintf(stderr, "zindo: %s\n%.*s", error.c_str(), int(Usage().size()), Usage().data());
-        std::exit(kExitUsage);
-    }
-    if (line.help) {
-        std::fwrite(Usage().data(), 1, Usage().size(), stdout);
-        std::exit(0);
-    }
-    if (line.version) {
-        std::printf("zindo %s\n", ZINDO_VERSION);
-        std::exit(0);
-    }
 }
 
 void OnEndingSignal(int sig) { ending_signal = sig; }

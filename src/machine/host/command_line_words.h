@@ -1,0 +1,45 @@
+// The command-line habits zindo, zindo-replay and zindo-album share: an
+// option's value as "--opt value" or "--opt=value", "--" before words that
+// are never options, a usage error told in one line that points to --help,
+// and a --help or --version text that could not be written is a failure,
+// not a success.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace machine::host {
+
+// An option a program knows, as typed ("--scale", or a short "-h").
+struct OptionName {
+    std::string_view name;
+    bool takes_value = false;
+};
+
+// One word of the command line as read: an option with its value, or an
+// operand (option empty, the word in value).
+struct CommandLineWord {
+    std::string_view option;
+    std::string_view value;
+};
+
+// argv[1..] by the table. A value is the rest of its word after '=' or else
+// the next word, whatever it holds. After "--", and for "-" or a word not
+// starting with '-', the word is an operand. False with a one-line reason
+// for an option the table lacks ("unknown <unknown_kind> 'X'"), a missing
+// value, or a value given to an option that takes none.
+bool SplitCommandLine(int argc, const char* const* argv, std::span<const OptionName> table,
+                      std::vector<CommandLineWord>& words, std::string& error,
+                      std::string_view unknown_kind = "option");
+
+// "<prefix>: <error> (<program> --help lists the options)" on standard error.
+void ReportUsageError(std::string_view prefix, std::string_view program, std::string_view error);
+
+// The text on standard output, flushed. False, with the reason on standard
+// error after prefix, when not all of it reached its file (a full disk, a
+// closed pipe).
+bool WriteStandardOutput(std::string_view prefix, std::string_view text);
+
+}  // namespace machine::host
