@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
-from desktop_support import XServer, scratch_with_issue, wait_for, wait_for_window  # noqa: E402
+from desktop_support import XServer, scratch_with_issue, wait_for_window  # noqa: E402
 from process_stats import cpu_ns  # noqa: E402
 
 args = sys.argv[1:]

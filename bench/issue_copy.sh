@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the benchmarks that run zindo-replay on a copy of the issue:
 # reads [BIN_DIR [ISSUE_DIR]] from the caller's arguments and leaves root,
 # bin, issue and work set, with zelkofru.n and frunzelk.o copied into the

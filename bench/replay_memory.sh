@@ -11,6 +11,7 @@
 # BIN_DIR holds zindo-replay (default build/bin); ISSUE_DIR holds
 # zelkofru.n and frunzelk.o (default BIN_DIR).
 set -euo pipefail
+# shellcheck source=bench/issue_copy.sh
 source "$(dirname "$0")/issue_copy.sh" replay_memory "$@"
 cd "$work"
 # No sound, the title left with a key, then the menu at rest until the limit.

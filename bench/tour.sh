@@ -10,6 +10,7 @@
 # zelkofru.n and frunzelk.o (default BIN_DIR). The run happens in a
 # temporary folder with copies of the issue, so the exports land there.
 set -euo pipefail
+# shellcheck source=bench/issue_copy.sh
 source "$(dirname "$0")/issue_copy.sh" tour "$@"
 
 script="$work/tour.txt"
@@ -20,7 +21,7 @@ cd "$work"
 # since time(1) counts in steps of 10 ms (time(1) still gives peak memory),
 # and the median of five runs, since one is as short as a scheduling hiccup.
 walls=()
-for run in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
   start_ns=$(date +%s%N)
   /usr/bin/time -f "%M" -o "$work/time.txt" \
     "$bin/zindo-replay" --script "$script" --trace "$work/trace.txt" --limit 3600000 >/dev/null

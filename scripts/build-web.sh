@@ -14,7 +14,9 @@ main=${2:-$root/build}
 # PATH is not Debian's own build.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-[ -f "$main/generated/issue_text_tables.cpp" ] && [ -f "$main/bin/zelkofru.n" ] || bash "$root/scripts/build.sh" "$main"
+if [ ! -f "$main/generated/issue_text_tables.cpp" ] || [ ! -f "$main/bin/zelkofru.n" ]; then
+  bash "$root/scripts/build.sh" "$main"
+fi
 emcmake cmake -S "$root/web" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINDO_MAIN_BUILD="$main" \
   -DZINDO_WERROR="${ZINDO_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" --parallel

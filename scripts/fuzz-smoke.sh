@@ -22,7 +22,9 @@ declare -A max_len=([pcx_screen]=16384 [pcx_linear]=16384 [page_export]=65538 [w
 # run; libFuzzer keeps its own output and the sanitizers' reports apart.
 declare -A extra=([whole_reader]=-close_fd_mask=2)
 
-[ -f "$main/generated/issue_text_tables.cpp" ] && [ -f "$main/generated/vga_font.cpp" ] || bash "$root/scripts/build.sh" "$main"
+if [ ! -f "$main/generated/issue_text_tables.cpp" ] || [ ! -f "$main/generated/vga_font.cpp" ]; then
+  bash "$root/scripts/build.sh" "$main"
+fi
 cmake -S "$root/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINDO_MAIN_BUILD="$main" \
   -DZINDO_WERROR="${ZINDO_WERROR:-OFF}" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$dir" --parallel
@@ -35,7 +37,7 @@ for t in "${targets[@]}"; do
   rm -rf "$work" "$temp" && mkdir -p "$work" "$artifacts" "$temp"
   # New inputs go to the work copy; the checked-in corpus stays as it is.
   # A temporary folder of the target's own: what it leaves there is seen.
-  TMPDIR="$temp" "$dir/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 ${extra[$t]:-} \
+  TMPDIR="$temp" "$dir/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 ${extra[$t]:+"${extra[$t]}"} \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$t" \
     >"$dir/$t.log" 2>&1 &
   pids+=($!)
@@ -49,7 +51,7 @@ for i in "${!targets[@]}"; do
   printf '%-12s %-8s %s executions in %ss\n' "$t" "$status" "${runs:-?}" "$seconds"
   [ "$status" = ok ] || tail -40 "$dir/$t.log"
   if [ "$status" = ok ] && [ -n "$(ls -A "$dir/temp/$t")" ]; then
-    echo "$t left behind in its temporary folder: $(ls -A "$dir/temp/$t" | head -3 | tr '\n' ' ')"
+    echo "$t left behind in its temporary folder: $(find "$dir/temp/$t" -mindepth 1 -maxdepth 1 -printf '%f ' | head -c 200)"
     failed=1
   fi
 done

@@ -12,7 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from desktop_support import (XServer, check, need_tools, read_frame_log, read_png_rgb,  # noqa: E402
-                             retraces_since_change, scratch_with_issue, skip, wait_for, wait_for_window)
+                             retraces_since_change, scratch_with_issue, wait_for, wait_for_window)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 SETUP = "1942"  # Sound Blaster mono, 44 KHz, IRQ 7, port 220h: 44100 Hz, one channel

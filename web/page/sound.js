@@ -44,7 +44,7 @@ export function createSound() {
         // been made before it counted.
         if (fresh.state !== 'running') fresh.resume().catch(() => {});
         return true;
-      } catch (error) {
+      } catch {
         close();
         return false;
       }
