@@ -11,7 +11,7 @@ void LoadModuleData(const char* name, int32_t position, int32_t length) {
     if (SoundConfig.device == kNoSound) return;
 
     uint8_t* arena = ModuleArena();
-    const uint32_t arena_bytes = arena ? ModuleArenaBytes() : 0;
+    const uint32_t arenaBytes = arena ? ModuleArenaBytes() : 0;
 
     // A file that does not open, or a position it cannot reach, delivers
     // nothing: the first chunk comes up short and the arena keeps what it had.
@@ -28,7 +28,7 @@ void LoadModuleData(const char* name, int32_t position, int32_t length) {
     uint32_t offset = 0;
     uint32_t landed = 0;
     for (;;) {
-        uint32_t room = offset < arena_bytes ? arena_bytes - offset : 0;
+        uint32_t room = offset < arenaBytes ? arenaBytes - offset : 0;
         if (room > kModuleChunkBytes) room = kModuleChunkBytes;
         const uint32_t got = file && room ? static_cast<uint32_t>(std::fread(arena + offset, 1, room, file)) : 0;
         landed += got;
