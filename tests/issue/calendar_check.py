@@ -243,7 +243,7 @@ def check_people(source_dir, cal, faults):
     for number in range(1, 43):
         head = ' '.join(article_pages(source_dir, number)[0][:2])
         m = re.search(r'(?:by|talks to) ([A-Z][a-z]+)\b', head)
-        said = m.group(1) if m and m.group(1) in crew else None
+        said = m.group(1) if m and (m.group(1) in crew or m.group(1) in writers.values()) else None
         m2 = re.search(r'\b([A-Z][a-z]+) talks to', head)
         if m2:
             said = m2.group(1)
