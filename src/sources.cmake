@@ -67,14 +67,15 @@ set(ZINDO_MACHINE_SDL_SOURCES
   machine/sdl/audio.cpp machine/sdl/console.cpp machine/sdl/display_connection.cpp
   machine/sdl/events.cpp
   machine/sdl/frame_log.cpp machine/sdl/keyboard.cpp machine/sdl/mouse.cpp
-  machine/sdl/process.cpp machine/sdl/screenshot.cpp
+  machine/sdl/process.cpp machine/sdl/saves.cpp machine/sdl/screenshot.cpp
   machine/sdl/terminal_console.cpp machine/sdl/video.cpp
   machine/sdl/window.cpp)
 
 # What the machines that run as a host process share: the files more than
 # one of them writes (not the browser's, which offers its files as
 # downloads) and the habits of their command lines.
-set(ZINDO_MACHINE_HOST_SOURCES machine/host/command_line_words.cpp machine/host/png_writer.cpp)
+set(ZINDO_MACHINE_HOST_SOURCES machine/host/command_line_words.cpp machine/host/file_replacement.cpp
+  machine/host/png_writer.cpp)
 
 # The browser machine (built by web/ with Emscripten): the page's canvas,
 # keys, mouse, files and audio worklet.

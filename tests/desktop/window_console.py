@@ -174,7 +174,9 @@ class Run:
         """F12: the machine's own picture of its screen, in the pictures folder."""
         before = set(os.listdir(self.person.pictures))
         self.xdo("key", "F12")
-        new = wait_for(lambda: set(os.listdir(self.person.pictures)) - before, 10, "the screenshot file")
+        # Only the finished file: it is written under a hidden name first.
+        new = wait_for(lambda: {n for n in os.listdir(self.person.pictures) if not n.startswith(".")} - before, 10,
+                       "the screenshot file")
         path = os.path.join(self.person.pictures, new.pop())
         check(os.path.basename(path).startswith("zindo-") and path.endswith(".png"), f"screenshot named {path}")
         wait_for(lambda: "Bilder" in self.xdo("getwindowname", self.window), 5, "the title naming the shot")
@@ -279,12 +281,34 @@ def test_launcher_session(x, font):
         check(differ == 0, f"menu after {MENU_KEYS}: {differ} pixels differ from the replay's shot")
         window_shows(run.window_shot(), 1280, (0, 0, 1280, 960), (2, 2), menu, 640, "the menu")
 
-        run.export_article()
+        # The export goes into the reader's own folder in the documents
+        # folder, where a person's own file of that name is kept, not lost.
         name = next(iter(exports))
-        path = os.path.join(person.documents, name)
-        wait_for(lambda: os.path.exists(path) and open(path, "rb").read() == exports[name], 10,
-                 "the export in the documents folder")
-        check(not os.path.exists(os.path.join(person.home, name)), "the export landed in the current directory")
+        own = os.path.join(person.documents, "Zindo #05")
+        os.makedirs(own)
+        path = os.path.join(own, name)
+        with open(path, "wb") as f:
+            f.write(b"my own notes\n")
+        run.export_article()
+        wait_for(lambda: open(path, "rb").read() == exports[name], 10, "the export in the reader's own folder")
+        check(open(path + "~", "rb").read() == b"my own notes\n", "the earlier file was not kept as ~")
+        title = wait_for(lambda: "saved" in run.xdo("getwindowname", run.window) and
+                         run.xdo("getwindowname", run.window), 5, "the title telling the save")
+        check(f"saved {name} in ~/Dokumente/Zindo #05" in title and f"kept the earlier file as {name}~" in title,
+              f"the title says {title!r}")
+        check(not os.path.exists(os.path.join(person.home, name)) and
+              not os.path.exists(os.path.join(person.documents, name)), "the export landed outside its folder")
+        # The same bytes again: nothing to keep. Other bytes with ~ taken: numbered.
+        run.xdo("key", "s")
+        time.sleep(1.0)
+        check(sorted(os.listdir(own)) == sorted([name, name + "~"]), f"the same save made {os.listdir(own)}")
+        with open(path, "wb") as f:
+            f.write(b"edited\n")
+        run.xdo("key", "s")
+        wait_for(lambda: os.path.exists(path + ".~1~"), 10, "the numbered backup")
+        check(open(path + ".~1~", "rb").read() == b"edited\n" and open(path, "rb").read() == exports[name],
+              "the numbered backup or the export is wrong")
+        check(sorted(os.listdir(own)) == sorted([name, name + "~", name + ".~1~"]), f"left {os.listdir(own)}")
         run.xdo("key", "Escape")
         time.sleep(0.5)
         wait_for(run.still, 30, "the menu again")
@@ -303,6 +327,12 @@ def test_launcher_session(x, font):
     # folder named, takes its answer from a pipe and saves into --save-dir.
     saves = os.path.join(person.home, "saved here")
     os.makedirs(saves)
+    # A hard link to an archive planted at the export's name: the archive
+    # keeps its bytes, the earlier name is kept as its backup.
+    archive = os.path.join(person.home, "archive-copy")
+    shutil.copy(os.path.join(BIN, "zelkofru.n"), archive)
+    archive_bytes = open(archive, "rb").read()
+    os.link(archive, os.path.join(saves, name))
     run = Run(x, person, ["--console", "window", "--save-dir", saves, BIN], stdin=subprocess.PIPE,
               name="remembered")
     try:
@@ -315,6 +345,8 @@ def test_launcher_session(x, font):
         path = os.path.join(saves, name)
         wait_for(lambda: os.path.exists(path) and open(path, "rb").read() == exports[name], 10,
                  "the export in --save-dir")
+        check(open(archive, "rb").read() == archive_bytes, "the hard-linked archive was written into")
+        check(os.path.samefile(archive, path + "~"), "the hard link was not kept as its backup")
         check(not os.path.exists(os.path.join(BIN, name)), "the export landed beside the issue")
         run.xdo("key", "Escape")
         time.sleep(0.5)

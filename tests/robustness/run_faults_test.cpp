@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -305,6 +307,31 @@ TEST(ReadOnlyExistingFile, StaysAsItWasAndTheReaderGoesOn) {
     EXPECT_EQ(EventOf(run.Events("export").at(0)), "export 0");
     EXPECT_EQ(dir.ReadFile(name), "the old file\r\n");
     EXPECT_EQ(testsupport::IndicatorText(dir.Path("after.png")), "Page/art : 02/02");
+}
+
+// A hard link planted at the export's name, to the archive itself: the
+// export replaces that one name, the archive keeps every byte, and no
+// other file is made (no backup on this machine, nothing left behind).
+TEST(HardLinkAtTheExportName, LeavesTheArchiveWhole) {
+    TempDir dir;
+    testsupport::WriteFixtureIssue(dir);
+    const std::string archive = dir.ReadFile("zelkofru.n");
+    const std::string name = robustness::ExportNameOf(1);
+    ASSERT_EQ(link(dir.Path("zelkofru.n").c_str(), dir.Path(name).c_str()), 0);
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir.path())) before.push_back(entry.path().filename());
+    const ReplayRun run = ExportAndGoOn(dir);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(dir.ReadFile("zelkofru.n"), archive);
+    const std::string exported = dir.ReadFile(name);
+    EXPECT_EQ(EventOf(run.Events("export").at(0)), "export " + std::to_string(exported.size()));
+    EXPECT_NE(exported, archive);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir.path())) after.push_back(entry.path().filename());
+    for (const char* made : {"after.png", "script.txt", "trace.txt"}) before.push_back(made);  // the run's own
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }
 
 // ------------------------------------------------------ the player file ----

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,7 +87,7 @@ void Record(AlbumFolder& album, const std::string& name, uint64_t size, uint64_t
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = CreateNewFile(path);
     if (file == nullptr) Fail("cannot write " + path.string(), errno);
     const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int error = errno;
@@ -130,6 +131,15 @@ void CommitByTwoRenames(AlbumFolder& album, const EarlierAlbum& earlier) {
 
 }  // namespace
 
+// The folder is private, but a name already taken there means something
+// went wrong, not a file to write through.
+std::FILE* CreateNewFile(const fs::path& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && file == nullptr) close(fd);
+    return file;
+}
+
 AlbumFolder PrepareAlbumFolder(const std::string& dir) {
     ThrowIfStopped();
     AlbumFolder album;
@@ -162,9 +172,11 @@ void WriteAlbumFile(AlbumFolder& album, const std::string& name, std::string_vie
 
 void WriteAlbumPicture(AlbumFolder& album, const std::string& name, const ScreenFrame& frame) {
     ThrowIfStopped();
+    const fs::path path = Within(album, name);
+    std::FILE* file = CreateNewFile(path);
+    if (file == nullptr) Fail("cannot write a picture: " + path.string(), errno);
     std::string error;
-    if (!machine::WritePngRgb(Within(album, name).string(), frame.width, frame.height,
-                              frame.rgb.data(), error)) {
+    if (!machine::WritePngRgb(file, path.string(), frame.width, frame.height, frame.rgb.data(), error)) {
         throw std::runtime_error("cannot write a picture: " + error);
     }
     CountAlbumFile(album, name);

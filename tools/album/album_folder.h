@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ struct AlbumFolder {
 // replace) and creates the work folder with the subfolders. std::runtime_error
 // with the reason otherwise.
 AlbumFolder PrepareAlbumFolder(const std::string& dir);
+
+// A new file in the work folder, created only where no name stands yet
+// (O_EXCL, no link followed); nullptr with errno otherwise.
+std::FILE* CreateNewFile(const std::filesystem::path& path);
 
 // Each of these first looks at a stop signal (stop_signals.h). The pictures
 // may be written from several threads at once.

@@ -51,7 +51,7 @@ void PicturePool::Write(AlbumFolder& folder, const std::string& name, const Scre
     // disk (an inode, a directory entry) in the order one thread would make
     // them, and a disk that fills fails the same file on every run.
     const std::string path = (folder.work / name).string();
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = CreateNewFile(path);
     const int openError = errno;
     std::unique_lock<std::mutex> lock(mutex_);
     if (!file) {

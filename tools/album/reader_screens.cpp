@@ -16,6 +16,7 @@
 #include "display/palette.h"
 #include "display/video_mode.h"
 #include "machine/pc/bios_keyboard.h"
+#include "machine/pc/dos_files.h"
 #include "resources/archive.h"
 #include "resources/issue_lookups.h"
 #include "stop_signals.h"
@@ -170,6 +171,9 @@ std::string ExportOpenArticle(const std::filesystem::path& folder) {
         if (issue >= 0) close(issue);
         throw std::runtime_error("cannot enter " + folder.string() + ": " + std::strerror(errno));
     }
+    // The export folder is the album's own, and every export name in it
+    // is new.
+    machine::files::SetCreateRule(machine::host::Replacement{.new_name_only = true});
     ExportArticle(BrowserState.CurrentArticle);
     const bool back = fchdir(issue) == 0;
     close(issue);

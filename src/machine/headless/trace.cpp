@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "machine/backend.h"
+#include "machine/host/file_replacement.h"
 #include "machine/headless/headless_state.h"
 
 namespace machine::headless {
@@ -18,14 +21,18 @@ std::vector<std::string> lines;
 bool keep_lines = false;
 std::string trace_path;
 FILE* trace_file = nullptr;
+// The file the trace goes into, put at its name when the run ends.
+host::FileReplacement trace_target;
 std::vector<char> trace_file_buffer;
 
-// The first error ends the writing: what was written stays, the rest of the
-// run goes on, and the runner's exit code says the trace is incomplete.
+// The first error ends the writing: the rest of the run goes on, and the
+// runner's exit code says the trace is missing. Nothing half-written is
+// left at its name (a pipe has what it was given).
 void TraceLost(int error) {
     OutputLost("the trace " + trace_path + " was not written: " + std::strerror(error));
     std::fclose(trace_file);
     trace_file = nullptr;
+    trace_target.Abandon();
 }
 
 }  // namespace
@@ -33,13 +40,22 @@ void TraceLost(int error) {
 void OpenTrace(const std::string& path) {
     lines.clear();
     keep_lines = CurrentOptions().trace_kept;
-    if (trace_file) std::fclose(trace_file);
-    trace_file = nullptr;
+    FlushTrace();
     trace_path = path;
     if (path.empty()) return;
-    trace_file = std::fopen(path.c_str(), "w");
+    const host::Replacement named_output = {.keep_earlier = false, .sync = false, .stream_to_special = true};
+    if (!trace_target.Open(path, named_output)) {
+        OutputLost("the trace " + path + " was not written: " + std::strerror(trace_target.ErrorNumber()));
+        return;
+    }
+    // The stream has a descriptor of its own, so closing it leaves the
+    // target open for its commit.
+    const int fd = dup(trace_target.Fd());
+    trace_file = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (!trace_file) {
+        if (fd >= 0) close(fd);
         OutputLost("the trace " + path + " was not written: " + std::strerror(errno));
+        trace_target.Abandon();
         return;
     }
     trace_file_buffer.resize(1 << 16);
@@ -68,7 +84,10 @@ void FlushTrace() {
     FILE* file = std::exchange(trace_file, nullptr);
     if (std::fclose(file) != 0) {
         OutputLost("the trace " + trace_path + " was not written: " + std::strerror(errno));
+        trace_target.Abandon();
+        return;
     }
+    if (!trace_target.Commit()) OutputLost("the trace " + trace_path + " was not written: " + std::strerror(trace_target.ErrorNumber()));
 }
 
 const std::vector<std::string>& TraceLines() { return lines; }

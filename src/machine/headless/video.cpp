@@ -54,6 +54,10 @@ void ConvertShown() {
                shown.width, shown.height, shown.rgb);
 }
 
+// A shot asked for by name: a pipe or a device named is written to as it
+// is, a file at the name replaced only once the picture is whole.
+constexpr host::Replacement kRunnerOutput = {.keep_earlier = false, .sync = false, .stream_to_special = true};
+
 void TakeShots() {
     for (const PendingShot& shot : pending_shots) {
         if (!GraphicsMode(shown_mode)) {
@@ -63,7 +67,7 @@ void TakeShots() {
         }
         ConvertShown();
         std::string error;
-        if (!WritePngRgb(shot.path, shown.width, shown.height, shown.rgb.data(), error)) {
+        if (!WritePngRgb(shot.path, shown.width, shown.height, shown.rgb.data(), error, kRunnerOutput)) {
             OutputLost("shot " + shot.path + " not written: " + error);
         }
     }

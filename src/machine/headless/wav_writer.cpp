@@ -2,6 +2,8 @@
 #include "machine/headless/wav_writer.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cerrno>
 #include <vector>
 
@@ -41,9 +43,19 @@ void Header(const WavFile& wav, uint8_t h[kHeaderBytes]) {
 
 bool WavOpen(WavFile& wav, const std::string& path) {
     wav = WavFile{};
-    wav.file = std::fopen(path.c_str(), "wb");
+    wav.target = std::make_unique<host::FileReplacement>();
+    const host::Replacement named_output = {.keep_earlier = false, .sync = false, .stream_to_special = true};
+    if (!wav.target->Open(path, named_output)) {
+        wav.error = wav.target->ErrorNumber();
+        wav.target.reset();
+        return false;
+    }
+    const int fd = dup(wav.target->Fd());
+    wav.file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!wav.file) {
         wav.error = errno;
+        if (fd >= 0) close(fd);
+        wav.target.reset();
         return false;
     }
     uint8_t h[kHeaderBytes] = {};
@@ -79,6 +91,8 @@ bool WavClose(WavFile& wav) {
     }
     if (std::fclose(wav.file) != 0 && wav.error == 0) wav.error = errno;
     wav.file = nullptr;
+    if (wav.error == 0 && !wav.target->Commit()) wav.error = wav.target->ErrorNumber();
+    wav.target.reset();  // dropped unless committed
     return wav.error == 0;
 }
 

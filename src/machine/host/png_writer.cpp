@@ -5,6 +5,7 @@
 #include "machine/host/png_writer.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -31,13 +32,25 @@ void OnPngWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
-                 std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+                 std::string& error, const host::Replacement& how) {
+    host::FileReplacement replacement;
+    if (!replacement.Open(path, how)) {
+        error = replacement.Error();
+        return false;
+    }
+    // The stream has a descriptor of its own: closing it leaves the new
+    // file open for its commit.
+    const int fd = dup(replacement.Fd());
+    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!file) {
+        if (fd >= 0) close(fd);
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    return WritePngRgb(file, path, width, height, rgb, error);
+    if (!WritePngRgb(file, path, width, height, rgb, error)) return false;  // the new file is dropped
+    if (replacement.Commit()) return true;
+    error = replacement.Error();
+    return false;
 }
 
 bool WritePngRgb(FILE* file, const std::string& path, int width, int height, const uint8_t* rgb,

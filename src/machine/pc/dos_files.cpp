@@ -4,15 +4,21 @@
 // open for good, so files are opened without waiting: a regular file
 // behaves as ever.
 //
-// An export is created only as a plain file at its own name: a symbolic
-// link standing at that name is not followed, so a link planted where an
-// export goes (at the archive, or at a file elsewhere) cannot have that
-// file emptied and rewritten. The create fails, as any refused export does,
-// and the link stays as it was: it is not the program's to remove.
+// An export is written into a new file beside its name and renamed over
+// the name when the program closes it: a hard link planted at the name
+// (to the archive, or to a file elsewhere) keeps its other names' bytes,
+// and a symbolic link, a folder or a FIFO at the name makes the create
+// fail, as any refused export does, with the thing at the name left as it
+// was: it is not the program's to remove. What the program wrote before a
+// failed write (a full disk) is what the file holds, as on DOS.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "machine/machine.h"
 #include "machine/pc/dos_files.h"
@@ -23,6 +29,9 @@ namespace {
 std::string read_folder;
 std::string create_folder;
 std::vector<files::FailedRead> failed_reads;
+host::Replacement create_rule;
+bool make_create_folder = false;
+files::SaveOutcome last_save;
 
 std::string InFolder(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
@@ -46,6 +55,11 @@ void SetFolders(const std::string& read, const std::string& create) {
     create_folder = create;
 }
 
+void SetCreateRule(const host::Replacement& how) { create_rule = how; }
+void SetCreateFolder(bool make) { make_create_folder = make; }
+
+SaveOutcome TakeLastSave() { return std::exchange(last_save, SaveOutcome{}); }
+
 std::string ReadPath(const char* name) { return InFolder(read_folder, name); }
 std::string CreatePath(const char* name) { return InFolder(create_folder, name); }
 const std::vector<FailedRead>& FailedReads() { return failed_reads; }
@@ -65,7 +79,24 @@ std::FILE* DosOpenForReading(const char* name) {
 }
 
 std::FILE* DosCreate(const char* name) {
-    return OpenStream(files::CreatePath(name), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "wb");
+    const std::string path = files::CreatePath(name);
+    last_save = files::SaveOutcome{};
+    last_save.path = path;
+    if (make_create_folder && !create_folder.empty()) mkdir(create_folder.c_str(), 0755);
+    auto file = std::make_unique<host::FileReplacement>();
+    if (!file->Open(path, create_rule)) {
+        last_save.error = file->Error();
+        errno = file->ErrorNumber();
+        return nullptr;
+    }
+    std::FILE* stream = host::StreamOver(std::move(file), true, [](const host::FileReplacement& done, bool committed) {
+        last_save.written = committed;
+        last_save.same = done.WasTheSame();
+        last_save.kept_as = done.KeptAs();
+        last_save.error = committed ? "" : done.Error();
+    });
+    if (!stream) last_save.error = path + ": " + std::strerror(errno);
+    return stream;
 }
 
 }  // namespace machine

@@ -19,6 +19,7 @@
 #include "machine/pc/dos_files.h"
 #include "machine/pc/signal_end.h"
 #include "machine/sdl/host_folders.h"
+#include "machine/sdl/saves.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
 
@@ -53,13 +54,6 @@ std::string DefaultIssueFolder() {
             if (IsFile(folder + "/" + kArchiveName)) return folder;
     }
     return ZINDO_DATA_DIR;
-}
-
-// Saved articles go where the person started the reader from a terminal,
-// else (a launcher, a file manager) into the documents folder.
-std::string DefaultSaveFolder() {
-    if (isatty(STDOUT_FILENO)) return "";
-    return UserFolder("DOCUMENTS");
 }
 
 void OnEndingSignal(int sig) { ending_signal = sig; }
@@ -124,7 +118,7 @@ void Start(int argc, const char* const* argv) {
     configuration.full_screen = line.full_screen || configuration.remembered.full_screen;
     const std::string issue = line.issue_dir.empty() ? DefaultIssueFolder() : line.issue_dir;
     configuration.issue_folder = AbsolutePath(issue);
-    files::SetFolders(issue, line.save_dir.empty() ? DefaultSaveFolder() : line.save_dir);
+    StartSaving(issue, line.save_dir, isatty(STDOUT_FILENO));
 
     // SDL would turn SIGINT and SIGTERM into a quit event; the machine
     // decides about signals itself.
@@ -226,10 +220,14 @@ void Exit(int code) {
     std::exit(code);
 }
 
-// The desktop keeps no record of file operations.
+// The desktop keeps no record of file operations; a save is told in the
+// window's title.
 void NoteLoad(int32_t, uint32_t, uint32_t) {}
 void NoteModule(int32_t, int32_t, uint32_t) {}
-void NoteExport(uint32_t) {}
+void NoteExport(uint32_t) {
+    const std::string notice = sdl::SaveNotice();
+    if (!notice.empty()) sdl::SayInTitle(notice);
+}
 
 }  // namespace machine
 

@@ -1,6 +1,7 @@
 // The host's screenshot: the frame as the machine shows it (the screen's
 // own pixels, before the window's scaling) into the person's pictures
-// folder, named by the date so shots sort as they were taken.
+// folder, named by the date so shots sort as they were taken; a name
+// already taken gets a number, and a file there is never written into.
 #include <sys/stat.h>
 #include <time.h>
 
@@ -35,7 +36,9 @@ void TakeScreenshot() {
     if (!ShownFrame(w, h, rgb)) return;
     const std::string path = FreeName(UserFolder("PICTURES"));
     std::string error;
-    if (WritePngRgb(path, w, h, rgb->data(), error)) {
+    // Whole on the disk or not there at all: a failed shot leaves no file.
+    const host::Replacement whole = {.keep_earlier = true, .sync = true, .stream_to_special = false};
+    if (WritePngRgb(path, w, h, rgb->data(), error, whole)) {
         SayInTitle("screenshot saved as " + path);
         LogEvent("screenshot", 1);
     } else {
