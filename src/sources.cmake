@@ -28,11 +28,11 @@ set(ZINDO_MACHINE_PC_SOURCES
   machine/pc/text_screen.cpp machine/pc/vesa_bios.cpp
   machine/pc/video_card.cpp machine/pc/written_video.cpp)
 
-# The PC's parts that only a machine running as a process of its own has:
-# DOS files on the host's file system and the end by a signal. The browser
-# keeps its files in memory (machine/web/files.cpp) and gets no signals.
-set(ZINDO_MACHINE_PC_PROCESS_SOURCES
-  machine/pc/dos_files.cpp machine/pc/signal_end.cpp)
+# The PC's part that only a machine running as a process of its own has:
+# the end by a signal (its DOS files on the host's file system are in
+# host/). The browser keeps its files in memory (machine/web/files.cpp)
+# and gets no signals.
+set(ZINDO_MACHINE_PC_PROCESS_SOURCES machine/pc/signal_end.cpp)
 
 # The player's rules every machine shares: the far call's commands, the
 # mixing format, a module's own length.
@@ -74,7 +74,8 @@ set(ZINDO_MACHINE_SDL_SOURCES
 # What the machines that run as a host process share: the files more than
 # one of them writes (not the browser's, which offers its files as
 # downloads) and the habits of their command lines.
-set(ZINDO_MACHINE_HOST_SOURCES machine/host/command_line_words.cpp machine/host/file_replacement.cpp
+set(ZINDO_MACHINE_HOST_SOURCES machine/host/command_line_words.cpp machine/host/dos_files.cpp
+  machine/host/file_replacement.cpp
   machine/host/png_writer.cpp)
 
 # The browser machine (built by web/ with Emscripten): the page's canvas,

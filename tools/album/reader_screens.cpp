@@ -16,7 +16,7 @@
 #include "display/palette.h"
 #include "display/video_mode.h"
 #include "machine/pc/bios_keyboard.h"
-#include "machine/pc/dos_files.h"
+#include "machine/host/dos_files.h"
 #include "resources/archive.h"
 #include "resources/issue_lookups.h"
 #include "stop_signals.h"

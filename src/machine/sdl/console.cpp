@@ -10,7 +10,7 @@
 
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
-#include "machine/pc/dos_files.h"
+#include "machine/host/dos_files.h"
 #include "machine/pc/key_delivery.h"
 #include "machine/pc/text_screen.h"
 #include "machine/pc/video_card.h"

@@ -16,7 +16,7 @@
 #include "machine/backend.h"
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
-#include "machine/pc/dos_files.h"
+#include "machine/host/dos_files.h"
 #include "machine/pc/signal_end.h"
 #include "machine/sdl/host_folders.h"
 #include "machine/sdl/saves.h"

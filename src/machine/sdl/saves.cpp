@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "machine/machine.h"
-#include "machine/pc/dos_files.h"
+#include "machine/host/dos_files.h"
 #include "machine/sdl/host_folders.h"
 #include "machine/sdl/sdl_machine.h"
 

@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "machine/machine.h"
-#include "machine/pc/dos_files.h"
+#include "machine/host/dos_files.h"
 
 namespace machine {
 namespace {
