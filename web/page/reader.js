@@ -1,9 +1,13 @@
-// The page around the reader: it fetches the issue's two files (or takes
-// them from the person's disk), starts one run of the program per issue,
-// shows its screen on the canvas, queues the keys and the mouse for the
-// machine, offers exports as downloads and says when the run has ended.
-// The machine (src/machine/web/) reaches this side as Module.page.
+// The page around the reader: it loads the program and fetches the
+// issue's two files (or takes them from the person's disk), starts one run
+// of the program per issue, shows its screen on the canvas, queues the
+// keys, the mouse and the touches for the machine, offers exports as
+// downloads and says when the run has ended. The machine
+// (src/machine/web/) reaches this side as Module.page.
 import { createSound } from './sound.js';
+import { placeScreen } from './placement.js';
+import { createKeyStrip, offeredDigits, pressKey, touchFirst, watchTouches } from './touch.js';
+import { FetchFailure, createLoadingPanel, fetchBytes } from './loading.js';
 
 const kIssueFiles = ['zelkofru.n', 'frunzelk.o'];
 
@@ -15,36 +19,25 @@ const textScreen = document.getElementById('text-screen');
 const status = document.getElementById('status');
 const startAgain = document.getElementById('start-again');
 const picker = document.getElementById('file-picker');
+const keyStrip = document.getElementById('keys');
 
-let run = null;          // the run on show
-let issueFiles = null;   // Map of name to bytes (null: absent) the runs read
+let run = null;      // the run on show
+let issue = null;    // the issue the runs read (an issueFrom... below)
+let program = null;  // the compiled program, once loaded
 
 // ------------------------------------------------------------ the screen ---
 
-// Where the screen lands, by the rule the desktop's window follows: 640x480
-// has square pixels and is drawn at the largest whole multiple that fits
-// (shrunk to fit when not even one does); 320x200 and the 720x400 text
-// screen fill the largest 4:3 area, as a monitor shows them. Counted in
-// device pixels, so that a whole multiple stays crisp on a scaled display.
+// The screen takes the largest 4:3 area of the stage (placement.js), in
+// whichever mode: the canvas keeps the screen's own pixels and the browser
+// scales it without smoothing.
 function layOut() {
   const ratio = window.devicePixelRatio || 1;
-  const roomW = Math.floor(stage.clientWidth * ratio), roomH = Math.floor(stage.clientHeight * ratio);
-  const squarePixels = canvas.width * 3 === canvas.height * 4;
-  const scale = Math.min(Math.floor(roomW / canvas.width), Math.floor(roomH / canvas.height));
-  let w, h;
-  if (squarePixels && scale >= 1) {
-    w = canvas.width * scale;
-    h = canvas.height * scale;
-  } else {
-    w = roomW;
-    h = Math.floor((w * 3 + 2) / 4);
-    if (h > roomH) {
-      h = roomH;
-      w = Math.min(Math.floor((h * 4 + 1) / 3), roomW);
-    }
-  }
-  canvas.style.width = `${w / ratio}px`;
-  canvas.style.height = `${h / ratio}px`;
+  const room = stage.getBoundingClientRect();
+  const place = placeScreen(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
+  canvas.style.left = `${place.x / ratio}px`;
+  canvas.style.top = `${place.y / ratio}px`;
+  canvas.style.width = `${place.w / ratio}px`;
+  canvas.style.height = `${place.h / ratio}px`;
 }
 new ResizeObserver(layOut).observe(stage);
 window.addEventListener('resize', layOut);
@@ -53,11 +46,13 @@ function showFrame(pixels, width, height) {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
-    layOut();
   }
   context2d.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
                                        width, height), 0, 0);
-  if (!window.zindo.firstFrameMs) window.zindo.firstFrameMs = performance.now();
+  if (!window.zindo.firstFrameMs) {
+    window.zindo.firstFrameMs = performance.now();
+    reader.classList.add('showing');
+  }
   window.zindo.frames += 1;
 }
 
@@ -67,14 +62,16 @@ function toggleFullScreen() {
   } else {
     stage.requestFullscreen().catch(() => {});
   }
-  canvas.focus();
+  stage.focus();
 }
 document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
 
 // ---------------------------------------------------------------- input ---
 
-// The keys the browser keeps for itself even while the reader has focus.
-const kBrowserKeys = new Set(['F5', 'F11', 'F12']);
+// The keys the browser keeps for itself even while the reader has focus:
+// reload, full screen, its tools, the move between the page's parts (F6,
+// Tab), and every shortcut with Ctrl, Meta or Alt (Alt+Enter aside).
+const kBrowserKeys = new Set(['F5', 'F6', 'F11', 'F12', 'Tab']);
 const keysDown = new Set();
 let enterTakenForFullScreen = false;
 
@@ -82,6 +79,11 @@ function queue(event) {
   if (!run || run.ended) return;
   run.events.push(event);
   if (run.wake) run.wake();
+}
+
+function typeKey(code, down) {
+  if (down) keysDown.add(code); else keysDown.delete(code);
+  queue({ kind: 1, code, down });
 }
 
 function onKey(e, down) {
@@ -101,14 +103,17 @@ function onKey(e, down) {
       return;
     }
   }
-  if (!kBrowserKeys.has(e.code) && !e.ctrlKey && !e.metaKey) e.preventDefault();
-  if (down) keysDown.add(e.code); else keysDown.delete(e.code);
-  queue({ kind: 1, code: e.code, down });
+  // The browser's keys go to the browser alone; their release still
+  // reaches the program when their press did.
+  const browsers = kBrowserKeys.has(e.code) || e.ctrlKey || e.metaKey || (e.altKey && !e.code.startsWith('Alt'));
+  if (browsers && !(!down && keysDown.has(e.code))) return;
+  e.preventDefault();
+  typeKey(e.code, down);
 }
-canvas.addEventListener('keydown', (e) => onKey(e, true));
-canvas.addEventListener('keyup', (e) => onKey(e, false));
+stage.addEventListener('keydown', (e) => onKey(e, true));
+stage.addEventListener('keyup', (e) => onKey(e, false));
 // Keys held when the focus leaves would stay down for the program forever.
-canvas.addEventListener('blur', () => {
+stage.addEventListener('blur', () => {
   for (const code of keysDown) queue({ kind: 1, code, down: false });
   keysDown.clear();
 });
@@ -121,18 +126,46 @@ function screenPoint(e) {
   };
 }
 function onPointer(e) {
+  if (e.pointerType !== 'mouse') return;
   const p = screenPoint(e);
   queue({ kind: 2, x: p.x, y: p.y, buttons: e.buttons & 3 });
 }
 canvas.addEventListener('pointermove', onPointer);
 canvas.addEventListener('pointerdown', (e) => {
-  canvas.focus();
+  stage.focus();
   canvas.setPointerCapture(e.pointerId);
   e.preventDefault();
   onPointer(e);
 });
 canvas.addEventListener('pointerup', onPointer);
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+// A click on the black beside the screen gives the reader the keys too.
+stage.addEventListener('pointerdown', () => stage.focus());
+
+// By touch: the key strip, and the gestures over the screen. The program
+// draws its own mouse cursor only on the 640x480 screens (the menu and the
+// articles): there a tap is the mouse's click at that place, elsewhere a
+// key press.
+const strip = createKeyStrip(keyStrip, typeKey);
+function useTouch() {
+  if (strip.shown) return;
+  strip.show();
+  reader.classList.add('touch');
+}
+if (touchFirst()) useTouch();
+window.addEventListener('pointerdown', (e) => { if (e.pointerType !== 'mouse') useTouch(); }, true);
+watchTouches(canvas, {
+  swipe: (code) => pressKey(typeKey, code),
+  tap(e) {
+    if (canvas.width !== 640) {
+      pressKey(typeKey, 'Space');
+      return;
+    }
+    const p = screenPoint(e);
+    queue({ kind: 2, x: p.x, y: p.y, buttons: 1 });
+    setTimeout(() => queue({ kind: 2, x: p.x, y: p.y, buttons: 0 }), 50);
+  },
+});
 
 // ---------------------------------------------------------------- files ---
 
@@ -149,26 +182,71 @@ function offerDownload(name) {
   window.zindo.exports.push(name);
 }
 
-async function fetchIssue(folder) {
-  const files = new Map();
-  await Promise.all(kIssueFiles.map(async (name) => {
-    try {
-      const response = await fetch(new URL(name, folder));
-      files.set(name, response.ok ? new Uint8Array(await response.arrayBuffer()) : null);
-    } catch {
-      files.set(name, null);
-    }
-  }));
-  return files;
+// An issue's two files, each an entry that settles once its bytes are
+// there or it is known to be absent (the program's open waits for that):
+// from a folder on the web, fetched while the program starts, or from the
+// person's disk, there at once.
+function fileEntry(name) {
+  let settle = null;
+  const entry = { name, bytes: null, failure: null, waiting: true, fetching: false };
+  entry.settled = new Promise((resolve) => { settle = resolve; });
+  entry.settle = (bytes, failure) => {
+    Object.assign(entry, { bytes, failure, waiting: false });
+    settle();
+  };
+  return entry;
+}
+
+function issueFromDisk(files) {
+  const entries = new Map();
+  for (const [name, bytes] of files) {
+    const entry = fileEntry(name);
+    entry.settle(bytes, null);
+    entries.set(name, entry);
+  }
+  return { entries, folder: null };
+}
+
+// A file that does not reach the page for want of a network (no answer, a
+// stall, a transfer broken off) is not absent: the open waits until "Try
+// again" brings it. One the server says it does not have is absent, as on
+// a disk.
+async function fetchEntry(entry, folder) {
+  if (entry.fetching || !entry.waiting) return;
+  entry.fetching = true;
+  const progress = panel.start(entry.name);
+  try {
+    const bytes = await fetchBytes(entry.name, new URL(entry.name, folder), progress);
+    panel.done(entry.name);
+    entry.settle(bytes, null);
+  } catch (failure) {
+    panel.failed(entry.name, failure);
+    if (failure.status) entry.settle(null, failure); else entry.failure = failure;
+  } finally {
+    entry.fetching = false;
+  }
+}
+
+function issueFromFolder(folder) {
+  const entries = new Map(kIssueFiles.map((name) => [name, fileEntry(name)]));
+  for (const entry of entries.values()) fetchEntry(entry, folder);
+  return { entries, folder };
 }
 
 // The two files by name, whatever case the disk gave them; a folder dropped
-// or picked is searched for them.
+// or picked is searched for them. Resolves to null, having said so, when
+// one of them is not among the files.
 async function takeIssueFiles(fileList) {
   const files = new Map(kIssueFiles.map((name) => [name, null]));
   for (const file of fileList) {
     const name = file.name.toLowerCase();
     if (files.has(name)) files.set(name, new Uint8Array(await file.arrayBuffer()));
+  }
+  const missing = kIssueFiles.filter((name) => !files.get(name));
+  if (missing.length) {
+    status.textContent = `An issue is its two files, ${kIssueFiles.join(' and ')}: ` +
+      `${missing.join(' and ')} ${missing.length > 1 ? 'were' : 'was'} not among the files given.`;
+    return null;
   }
   return files;
 }
@@ -184,12 +262,25 @@ function filesOfEntry(entry) {
   });
 }
 
-document.getElementById('open-files').addEventListener('click', () => picker.click());
+// A new issue replaces the one being read only when the person says so.
+function readIssue(files) {
+  if (!files) return;
+  if (run && !run.ended && !window.confirm('Stop reading this issue and open the new one?')) return;
+  issue = issueFromDisk(files);
+  startRun();
+}
+
+document.getElementById('open-files').addEventListener('click', () => {
+  picker.click();
+  // The keys go back to the screen, so that an Enter after a cancelled
+  // picker does not open it again.
+  stage.focus();
+});
 picker.addEventListener('change', async () => {
   if (picker.files.length === 0) return;
-  issueFiles = await takeIssueFiles(picker.files);
+  const files = await takeIssueFiles(picker.files);
   picker.value = '';
-  startRun();
+  readIssue(files);
 });
 reader.addEventListener('dragover', (e) => { e.preventDefault(); reader.classList.add('dragging'); });
 reader.addEventListener('dragleave', () => reader.classList.remove('dragging'));
@@ -202,8 +293,11 @@ reader.addEventListener('drop', async (e) => {
     const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
     return entry && entry.isDirectory ? filesOfEntry(entry) : Promise.resolve([item.getAsFile()]);
   });
-  issueFiles = await takeIssueFiles((await Promise.all(pending)).flat().filter(Boolean));
-  startRun();
+  if (pending.length === 0) {
+    status.textContent = `Only files can be dropped here: ${kIssueFiles.join(' and ')}, or their folder.`;
+    return;
+  }
+  readIssue(await takeIssueFiles((await Promise.all(pending)).flat().filter(Boolean)));
 });
 
 // ----------------------------------------------------------------- runs ---
@@ -211,6 +305,7 @@ reader.addEventListener('drop', async (e) => {
 // What the machine calls. A run that was left (a new issue, start again)
 // is never resumed: its waits stay pending until it is let go.
 function pageOf(thisRun) {
+  const written = new Set();
   return {
     waitUntil(deadlineMs, wakeOnInput) {
       if (thisRun !== run) return new Promise(() => {});
@@ -232,8 +327,29 @@ function pageOf(thisRun) {
       for (let r = 0; r < 25; r++) rows.push(thisRun.module.UTF8ToString(thisRun.module._zindo_text_screen_row(r)).trimEnd());
       while (rows.length && rows[rows.length - 1] === '') rows.pop();
       textScreen.textContent = rows.join('\n');
+      strip.offerDigits(offeredDigits(textScreen.textContent));
     },
-    textHidden() { textScreen.textContent = ''; },
+    textHidden() {
+      textScreen.textContent = '';
+      strip.offerDigits('');
+    },
+    // An open of one of the issue's files waits until it is there or known
+    // to be absent; it is put in the run's file system then.
+    async fileReady(name) {
+      const entry = thisRun.issue.entries.get(name);
+      if (!entry) return;
+      await entry.settled;
+      if (entry.bytes && !written.has(name)) {
+        thisRun.module.FS.writeFile(name, entry.bytes);
+        written.add(name);
+      }
+    },
+    // Why a file could not be read, for the program's screen.
+    failedRead(name) {
+      const entry = thisRun.issue.entries.get(name);
+      if (!entry || !entry.failure) return '';
+      return `${entry.failure.message}\n(in ${new URL('.', entry.failure.url).href})`;
+    },
     offerDownload,
     ended(code) {
       thisRun.ended = true;
@@ -251,23 +367,87 @@ async function startRun() {
     run.sound.close();
     if (run.wake) run.wake();
   }
-  const thisRun = { events: [], wake: null, ended: false, module: null, sound: createSound() };
+  if (!program) return;
+  const thisRun = { events: [], wake: null, ended: false, module: null, sound: createSound(), issue };
   run = thisRun;
   window.zindo.exitCode = null;
   textScreen.textContent = '';
   startAgain.hidden = true;
   status.textContent = '';
-  const files = issueFiles;
-  thisRun.module = await createZindo({ page: pageOf(thisRun), print() {}, printErr() {} });
+  thisRun.module = await window.createZindo({
+    page: pageOf(thisRun), print() {}, printErr() {},
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program));
+      return {};
+    },
+  });
   if (thisRun !== run) return;
   layOut();
-  for (const [name, bytes] of files) {
-    if (bytes) thisRun.module.FS.writeFile(name, bytes);
-  }
-  canvas.focus();
+  stage.focus();
   thisRun.module.callMain([]);
 }
 startAgain.addEventListener('click', () => startRun());
+
+// ------------------------------------------------------------- loading ---
+
+function loadScript(url) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = url;
+    script.onload = resolve;
+    script.onerror = () => {
+      script.remove();
+      // The element does not say why; the same fetch does.
+      fetch(url).then((r) => reject(new FetchFailure('zindo.js', url.href, r.ok ? 0 : r.status, r.statusText,
+                                                    'not a script this browser can run')),
+                      () => reject(new FetchFailure('zindo.js', url.href, 0, '', 'the network did not answer')));
+    };
+    document.head.appendChild(script);
+  });
+}
+
+// The program: its script, then its WebAssembly, compiled once for every run.
+let loadingProgram = null;
+function loadProgram() {
+  if (program) return Promise.resolve();
+  if (!loadingProgram) {
+    loadingProgram = (async () => {
+      let name = 'zindo.js';
+      try {
+        if (!window.createZindo) {
+          panel.start(name);
+          await loadScript(new URL(name, location.href));
+          panel.done(name);
+        }
+        name = 'zindo.wasm';
+        const url = new URL(name, location.href);
+        const bytes = await fetchBytes(name, url, panel.start(name));
+        program = await WebAssembly.compile(bytes).catch(() => {
+          throw new FetchFailure(name, url.href, 0, '', 'not a program this browser can run');
+        });
+        panel.done(name);
+      } catch (failure) {
+        panel.failed(name, failure);
+      }
+      loadingProgram = null;
+    })();
+  }
+  return loadingProgram;
+}
+
+// "Try again": the program when it did not load, the files that did not
+// come; an issue found absent is fetched anew for a new run.
+async function tryAgain() {
+  const runEnded = !run || run.ended;
+  if (issue.folder && [...issue.entries.values()].some((e) => !e.waiting && !e.bytes)) {
+    issue = issueFromFolder(issue.folder);
+  } else if (issue.folder) {
+    for (const entry of issue.entries.values()) fetchEntry(entry, issue.folder);
+  }
+  if (!program) await loadProgram();
+  if (program && (runEnded || run.issue !== issue)) startRun();
+}
+const panel = createLoadingPanel(tryAgain);
 
 // What the page's tests and measurements read.
 window.zindo = {
@@ -279,12 +459,21 @@ window.zindo = {
   audioLevel: () => (run ? run.sound.level() : 0),
   audioState: () => (run ? run.sound.state() : 'none'),
   textScreen: () => textScreen.textContent,
+  loading: () => panel.loading,
 };
 
 const folder = new URL(new URLSearchParams(location.search).get('issue') || './', location.href);
 if (!folder.pathname.endsWith('/')) folder.pathname += '/';
-// The program's script and the issue load side by side.
-fetchIssue(folder).then((files) => {
-  issueFiles = files;
-  startRun();
-});
+// The issue streams in while the program loads and asks its first
+// question; the program's open of a file waits for it if it comes first.
+issue = issueFromFolder(folder);
+loadProgram().then(() => startRun());
+
+// The page offline (service-worker.js), once the program and the issue
+// are here: its own copies of them then come from the browser's cache
+// rather than competing with the first load for the network.
+if ('serviceWorker' in navigator) {
+  Promise.all([loadProgram(), ...[...issue.entries.values()].map((e) => e.settled)])
+    .then(() => navigator.serviceWorker.register('service-worker.js'))
+    .catch(() => {});
+}

@@ -12,13 +12,17 @@ const puppeteer = require(process.env.ZINDO_PUPPETEER || 'puppeteer-core');
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.json': 'application/json',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
 };
 
 // Serves each folder of roots under its own prefix ('/' for the page).
-// Returns the server and its base address; fetched paths are recorded.
+// Returns the server and its base address; fetched paths are recorded, and
+// in fetches each with its Sec-Fetch-Dest (the page's worklet, its script,
+// or 'empty' for the fetches of the page and of its service worker).
 export async function serve(roots) {
   const fetched = [];
+  const fetches = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     const prefix = Object.keys(roots).sort((a, b) => b.length - a.length).find((p) => url.pathname.startsWith(p));
@@ -30,11 +34,12 @@ export async function serve(roots) {
       return;
     }
     fetched.push(url.pathname);
+    fetches.push({ path: url.pathname, dest: request.headers['sec-fetch-dest'] || '' });
     response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, base: `http://127.0.0.1:${server.address().port}`, fetched };
+  return { server, base: `http://127.0.0.1:${server.address().port}`, fetched, fetches };
 }
 
 export const kChromiumFlags = [

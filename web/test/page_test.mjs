@@ -95,18 +95,26 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-// A page whose console errors and uncaught exceptions are collected.
-async function openPage(query = '', allowed = []) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 1100 });
+// A page of its own browser profile (no service worker of another test's),
+// whose console errors and uncaught exceptions are collected and whose
+// questions (confirm) are answered yes and recorded.
+async function newPage({ viewport = { width: 1280, height: 1100 }, device = null, allowed = [] } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  if (device) await page.emulate(device); else await page.setViewport(viewport);
   page.problems = [];
+  page.questions = [];
   page.on('console', (m) => {
     if (m.type() === 'error' && !allowed.some((a) => m.text().includes(a))) page.problems.push(m.text());
   });
   page.on('pageerror', (e) => page.problems.push(e.message));
-  const started = Date.now();
+  page.on('dialog', (d) => { page.questions.push(d.message()); d.accept(); });
+  page.done = async () => { await context.close(); };
+  return page;
+}
+async function openPage(query = '', allowed = []) {
+  const page = await newPage({ allowed });
   await page.goto(`${server.base}/index.html${query}`);
-  page.started = started;
   return page;
 }
 
@@ -216,16 +224,15 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
   const session = await browser.target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+                                                      browserContextId: page.browserContext().id });
 
   await answerSetup(page, kSetup);
-  // The text screen at 4:3 in the room above the page's bar.
-  const [textW, textH] = await cssSize(page);
-  assert.equal(textW * 3, textH * 4);
+  // Every mode in the same box, the largest 4:3 area above the page's bar
+  // (the viewport is 1280x1100, the bar takes far less than 140 pixels).
+  assert.deepEqual(await cssSize(page), [1280, 960]);
   await endTitle(page);
   await showsShot(page, 'menu1.png');
-  // 640x480 at the largest whole multiple that fits (the viewport is 1280x1100,
-  // the page's bar below the screen takes far less than 140 pixels).
   assert.deepEqual(await cssSize(page), [1280, 960]);
 
   // Alt+Enter is the page's: full screen and back, its Enter never
@@ -267,15 +274,20 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   await page.click('#start-again');
   await until('the setup again', async () => (await textScreen(page)).includes('Choose sound device'));
   assert.deepEqual(page.problems, []);
-  await page.close();
+  await page.done();
 });
 
 test('a missing archive is the fatal error; an issue picked from the disk is read', async () => {
-  server.fetched.length = 0;
-  const page = await openPage('?issue=/missing/', ['404']);
+  server.fetches.length = 0;
+  const page = await newPage({ allowed: ['404'] });
+  // What the page itself fetches, not what the service worker keeps for later.
+  await page.setBypassServiceWorker(true);
+  await page.goto(`${server.base}/index.html?issue=/missing/`);
   await answerSetup(page, '5');
   await until('the fatal error', async () => (await page.evaluate(() => window.zindo.exitCode)) === 10);
-  assert.match(await textScreen(page), /Fatal system error\./);
+  // Under the program's message, the file and what the server said.
+  assert.match(await textScreen(page),
+               /Fatal system error\.\n+zelkofru\.n: HTTP 404 Not Found\n\(in http:\/\/127\.0\.0\.1:\d+\/missing\/\)/);
 
   // The person's own copy of the issue, its names in capitals as a DOS
   // disk gives them.
@@ -292,23 +304,31 @@ test('a missing archive is the fatal error; an issue picked from the disk is rea
   // The same two files dropped on the page: a new run reads them (the font
   // comes from the archive before the title starts).
   const session = await page.createCDPSession();
-  const drag = { items: [], files: [path.join(own, 'ZELKOFRU.N'), path.join(own, 'FRUNZELK.O')],
-                 dragOperationsMask: 1 };
-  for (const type of ['dragEnter', 'dragOver', 'drop']) {
-    await session.send('Input.dispatchDragEvent', { type, x: 400, y: 300, data: drag });
-  }
+  const drop = async (files) => {
+    const drag = { items: [], files, dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      await session.send('Input.dispatchDragEvent', { type, x: 400, y: 300, data: drag });
+    }
+  };
+  // A drop without the archive is refused, naming it, and the issue being
+  // read goes on.
+  await drop([path.join(own, 'FRUNZELK.O')]);
+  await until('the refusal', () => page.$eval('#status', (s) => /zelkofru\.n was not among/.test(s.textContent)));
+  assert.deepEqual(page.questions, []);
+  await showsShot(page, 'menu1.png');
+  // Both files replace the running issue once the person says yes.
+  await drop([path.join(own, 'ZELKOFRU.N'), path.join(own, 'FRUNZELK.O')]);
   await answerSetup(page, '5');
+  assert.equal(page.questions.length, 1);
   await until('the title of the dropped issue', async () => (await canvasSize(page))[0] === 320);
   // "No sound" fetches no player.
-  assert.ok(!server.fetched.includes('/chiptune3/libopenmpt.worklet.js'));
+  assert.ok(!server.fetches.some((f) => f.path === '/chiptune3/libopenmpt.worklet.js' && f.dest === 'audioworklet'));
   assert.deepEqual(page.problems, []);
-  await page.close();
+  await page.done();
 });
 
 test('a browser that makes no sound: the player refuses the setup', async () => {
-  const page = await browser.newPage();
-  page.problems = [];
-  page.on('pageerror', (e) => page.problems.push(e.message));
+  const page = await newPage();
   await page.evaluateOnNewDocument(() => {
     window.AudioContext = class { constructor() { throw new DOMException('no audio output', 'NotSupportedError'); } };
   });
@@ -317,5 +337,5 @@ test('a browser that makes no sound: the player refuses the setup', async () => 
   await until('the refusal', async () => (await page.evaluate(() => window.zindo.exitCode)) === 250);
   assert.match(await textScreen(page), /Cannot initialize player! Check your setup!/);
   assert.deepEqual(page.problems, []);
-  await page.close();
+  await page.done();
 });

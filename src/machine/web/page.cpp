@@ -4,11 +4,17 @@
 // Module.page.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "machine/backend.h"
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
 #include "machine/pc/key_delivery.h"
 #include "machine/pc/key_map.h"
+#include "machine/pc/text_screen.h"
+#include "machine/pc/video_card.h"
 #include "machine/web/web_machine.h"
 
 // clang-format off
@@ -33,6 +39,15 @@ EM_JS(int, web_take_event, (int* fields, char* name, int name_bytes), {
 });
 
 EM_JS(void, web_ended, (int code), { Module.page.ended(code); });
+
+// Why the page could not give the program a file (the file and the HTTP
+// status, a line break, the folder), into line; its length in bytes, 0
+// when the page knows of no failure.
+EM_JS(int, web_failed_read, (const char* name, char* line, int line_bytes), {
+    const why = Module.page.failedRead(UTF8ToString(name));
+    stringToUTF8(why, line, line_bytes);
+    return lengthBytesUTF8(why);
+});
 
 // Never settles: the program's stack stays where Exit left it until the
 // page lets go of this run.
@@ -71,6 +86,20 @@ void Halt(int code) {
     // canvas keeps its last picture.
     keyboard::RestoreBiosKeyboard();
     CloseSound();
+    // The program says only "Fatal system error." of a file it could not
+    // read; the page knows which file it was and what the server answered.
+    if (code != 0 && !card::GraphicsMode()) {
+        for (const std::string& name : FailedReads()) {
+            char why[512] = {};
+            if (web_failed_read(name.c_str(), why, sizeof why) <= 0) continue;
+            std::string_view rest(why);
+            while (!rest.empty()) {
+                const size_t end = rest.find('\n');
+                text::WriteLine(rest.substr(0, std::min<size_t>(end, text::kColumns)));
+                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            }
+        }
+    }
     ShowTextScreen();
     web_ended(code);
     web_suspend_for_good();

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace machine::web {
 
@@ -25,6 +27,11 @@ void TakeInput();
 // The program has ended with this code: the page shows what the screen
 // last showed, offers to start again, and the program is never resumed.
 [[noreturn]] void Halt(int code);
+
+// ---- files (files.cpp) ----
+
+// The names the program could not open for reading, once each, in order.
+const std::vector<std::string>& FailedReads();
 
 // ---- video (video.cpp) ----
 
