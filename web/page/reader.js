@@ -41,6 +41,12 @@ function layOut() {
 }
 new ResizeObserver(layOut).observe(stage);
 window.addEventListener('resize', layOut);
+// A new pixel ratio (a zoom, a move to another display) moves the grid of
+// device pixels under a stage of the same CSS size.
+(function watchRatio() {
+  window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+    .addEventListener('change', () => { layOut(); watchRatio(); }, { once: true });
+})();
 
 function showFrame(pixels, width, height) {
   if (canvas.width !== width || canvas.height !== height) {

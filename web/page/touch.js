@@ -36,11 +36,14 @@ export function createKeyStrip(strip, typeKey) {
     button.setAttribute('aria-label', name || label);
     button.dataset.code = code;
     let pointer = null;
+    let downAt = 0;
+    // A key is down for a moment at least, as a finger on a keyboard
+    // holds it: the program may look at the keys held rather than typed.
     const release = () => {
       if (pointer === null) return;
       pointer = null;
       button.classList.remove('down');
-      typeKey(code, false);
+      setTimeout(() => typeKey(code, false), Math.max(0, downAt + kPressMs - performance.now()));
     };
     // The press is the pointer's down, so the button neither takes the
     // focus from the screen nor waits for the browser's click.
@@ -50,6 +53,7 @@ export function createKeyStrip(strip, typeKey) {
       pointer = e.pointerId;
       button.setPointerCapture(e.pointerId);
       button.classList.add('down');
+      downAt = performance.now();
       typeKey(code, true);
     });
     button.addEventListener('pointerup', release);

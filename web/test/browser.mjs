@@ -9,6 +9,8 @@ import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const puppeteer = require(process.env.ZINDO_PUPPETEER || 'puppeteer-core');
+// Phones and tablets as puppeteer describes them (size, pixel ratio, touch).
+export const devices = puppeteer.KnownDevices;
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',

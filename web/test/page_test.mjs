@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test, after, before } from 'node:test';
 
-import { close, launch, serve } from './browser.mjs';
+import { close, devices, launch, serve } from './browser.mjs';
 import { readPng } from './png.mjs';
 
 const [pageDir, replay, issueSources] = process.argv.slice(2);
@@ -44,7 +44,7 @@ const kGallery = menuLine(42);  // with the pictures on its pages 3..5
 const kHalfSign = menuLine(17);  // its export name has the half sign
 const turns = (from, to) => Array(Math.abs(to - from)).fill(to > from ? 'Right' : 'Left');
 
-function replayScript() {
+function replayScript(gallery = kGallery, halfSign = kHalfSign) {
   const lines = [`0 type ${kSetup}`, '4000 type x', '8000 shot menu1.png'];
   let t = 8000;
   const press = (key) => {
@@ -57,14 +57,14 @@ function replayScript() {
   };
   press('F3');
   turns(1, kGallery.page).forEach(press);
-  click(kGallery);
+  click(gallery);
   press('Right');
   press('Right');
   lines.push(`${t += 500} shot art42p3.png`);
   press('S');
   press('Esc');
   turns(kGallery.page, kHalfSign.page).forEach(press);
-  click(kHalfSign);
+  click(halfSign);
   press('S');
   press('Esc');
   press('Esc');
@@ -73,13 +73,19 @@ function replayScript() {
 
 let server, browser, reference;
 
+// A run of zindo-replay in a folder of its own beside a copy of the issue;
+// returns the folder.
+function replayRun(name, script) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder);
+  for (const f of ['zelkofru.n', 'frunzelk.o']) fs.copyFileSync(path.join(pageDir, f), path.join(folder, f));
+  fs.writeFileSync(path.join(folder, 'script.txt'), script);
+  execFileSync(replay, ['--script', 'script.txt'], { cwd: folder, stdio: ['ignore', 'ignore', 'inherit'] });
+  return folder;
+}
+
 before(async () => {
-  // The reference run, in a folder of its own beside a copy of the issue.
-  reference = path.join(work, 'replay');
-  fs.mkdirSync(reference);
-  for (const f of ['zelkofru.n', 'frunzelk.o']) fs.copyFileSync(path.join(pageDir, f), path.join(reference, f));
-  fs.writeFileSync(path.join(reference, 'script.txt'), replayScript());
-  execFileSync(replay, ['--script', 'script.txt'], { cwd: reference, stdio: ['ignore', 'ignore', 'inherit'] });
+  reference = replayRun('replay', replayScript());
 
   // The served folders: the page, and an issue folder without its archive.
   const missing = path.join(work, 'missing');
@@ -159,8 +165,8 @@ async function canvasRgb(page) {
 }
 
 // Waits until the canvas shows exactly the replay's shot.
-async function showsShot(page, shot) {
-  const want = readPng(path.join(reference, shot));
+async function showsShot(page, shot, folder = reference) {
+  const want = readPng(path.join(folder, shot));
   let differing = -1;
   try {
     await until(`the canvas to equal ${shot}`, async () => {
@@ -338,4 +344,173 @@ test('a browser that makes no sound: the player refuses the setup', async () => 
   assert.match(await textScreen(page), /Cannot initialize player! Check your setup!/);
   assert.deepEqual(page.problems, []);
   await page.done();
+});
+
+// ---------------------------------------------------------------- touch ---
+
+const kPhone = devices['iPhone 12'];  // 390x844 CSS pixels, 3 device pixels each, touch
+const kPhoneLandscape = devices['iPhone 12 landscape'];
+
+async function tapAt(page, x, y) {
+  await page.touchscreen.tap(x, y);
+  await sleep(120);
+}
+// A button of the key strip, by the key it types.
+async function tapKey(page, code) {
+  const box = await until(`the ${code} button`, async () => {
+    const button = await page.$(`#keys button[data-code="${code}"]`);
+    return button && (await button.boundingBox());
+  });
+  await tapAt(page, box.x + box.width / 2, box.y + box.height / 2);
+}
+const screenBox = (page) => page.$eval('#screen', (c) => {
+  const r = c.getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height, w: c.width, h: c.height };
+});
+// A finger across the screen's middle: toward the left turns to the next page.
+async function swipe(page, towardLeft) {
+  const b = await screenBox(page);
+  const y = Math.round(b.top + b.height / 2);
+  const [from, to] = towardLeft ? [0.8, 0.2] : [0.2, 0.8];
+  await page.touchscreen.touchStart(Math.round(b.left + b.width * from), y);
+  await page.touchscreen.touchMove(Math.round(b.left + b.width * (from + to) / 2), y);
+  await page.touchscreen.touchMove(Math.round(b.left + b.width * to), y);
+  await page.touchscreen.touchEnd();
+  await settled(page);
+}
+// Where a tap at a whole CSS pixel near the screen pixel lands, in screen pixels.
+async function tapPoint(page, at) {
+  const b = await screenBox(page);
+  const x = Math.round(b.left + (at.x + 0.5) * b.width / b.w), y = Math.round(b.top + (at.y + 0.5) * b.height / b.h);
+  return { css: { x, y }, screen: { x: Math.floor((x - b.left) * b.w / b.width), y: Math.floor((y - b.top) * b.h / b.height),
+                                    page: at.page } };
+}
+
+test('by touch alone on a phone: the dialog, the title, a swipe, a tap, article 42 page 3, the end', async () => {
+  const page = await newPage({ device: kPhone });
+  await page.goto(`${server.base}/index.html`);
+  await until('the setup dialog', async () => (await textScreen(page)).includes('Choose sound device'));
+  assert.equal(await page.$eval('#keys', (k) => k.hidden), false);
+  // Each question's digits on the strip; each tap types one.
+  for (const d of kSetup) {
+    const before = await textScreen(page);
+    await tapKey(page, `Digit${d}`);
+    await until('the next question', async () => (await textScreen(page)) !== before || (await canvasSize(page))[0] === 320);
+  }
+  await until('the title', async () => (await canvasSize(page))[0] === 320);
+  await sleep(1500);
+  // "Press any key" is a tap.
+  const title = await screenBox(page);
+  await tapAt(page, title.left + title.width / 2, title.top + title.height / 2);
+  await until('the menu', async () => (await canvasSize(page))[0] === 640);
+  await settled(page);
+  await tapKey(page, 'F3');
+  await settled(page);
+  for (const key of turns(1, kGallery.page)) await swipe(page, key === 'Right');
+  const tap = await tapPoint(page, kGallery);
+  await tapAt(page, tap.css.x, tap.css.y);
+  await settled(page);
+  await swipe(page, true);
+  await swipe(page, true);
+  // The same moment in the replay, its click where the tap landed.
+  const touched = replayRun('replay-touch', replayScript(tap.screen));
+  await showsShot(page, 'art42p3.png', touched);
+  await tapKey(page, 'Escape');
+  await settled(page);
+  await tapKey(page, 'Escape');
+  await until('the end of the run', async () => (await page.evaluate(() => window.zindo.exitCode)) === 0);
+  assert.deepEqual(page.problems, []);
+  await page.done();
+});
+
+// ------------------------------------------------------------ placement ---
+
+// The screen's box in every mode, the same: the largest 4:3 area of the
+// room the page leaves it, its edges on device pixels, on a desktop above
+// the bar, on a phone held upright across the full width with the keys
+// below, held sideways at the full height with the keys beside it; and
+// crisp at every pixel ratio (no colour the screen does not have).
+const kRooms = [
+  { name: '1920x1080', viewport: { width: 1920, height: 1080 }, fills: 'height' },
+  { name: 'phone upright', viewport: { ...kPhone.viewport }, fills: 'width', keys: 'below' },
+  { name: 'phone sideways', viewport: { ...kPhoneLandscape.viewport }, fills: 'height', keys: 'beside' },
+];
+const kRatios = [1, 1.25, 2, 3];
+
+async function placement(page) {
+  return page.evaluate(() => {
+    const box = (e) => e.getBoundingClientRect();
+    const s = box(document.getElementById('screen')), st = box(document.getElementById('stage'));
+    const k = document.getElementById('keys');
+    return { screen: { x: s.left, y: s.top, w: s.width, h: s.height }, stage: { w: st.width, h: st.height },
+             ratio: window.devicePixelRatio, viewport: { w: innerWidth, h: innerHeight },
+             keys: k.hidden ? null : { x: box(k).left, y: box(k).top } };
+  });
+}
+
+function checkPlacement(room, p, mode) {
+  const where = `${room.name} at ${p.ratio}, ${mode}`;
+  const dev = (v) => Math.round(v * p.ratio);
+  const s = p.screen;
+  // Whole device pixels, 4:3 to the device pixel, as large as the room allows.
+  // (Layout counts in 64ths of a CSS pixel.)
+  for (const v of [s.x, s.y, s.w, s.h]) assert.ok(Math.abs(v * p.ratio - dev(v)) < 0.05, `${where}: ${v} off the grid`);
+  assert.ok(Math.abs(dev(s.w) * 3 - dev(s.h) * 4) <= 4, `${where}: ${s.w}x${s.h} is not 4:3`);
+  const full = room.fills === 'width' ? [s.w, p.viewport.w] : [s.h, room.keys ? p.viewport.h : p.stage.h];
+  assert.ok(Math.abs(full[0] - full[1]) * p.ratio < 1, `${where}: ${s.w}x${s.h} does not fill the ${room.fills}`);
+  if (room.keys === 'below') assert.ok(p.keys.y >= s.y + s.h - 0.5, `${where}: the keys cover the screen`);
+  if (room.keys === 'beside') assert.ok(p.keys.x >= s.x + s.w - 0.5, `${where}: the keys cover the screen`);
+  if (!room.keys) assert.equal(p.keys, null, `${where}: keys on a desktop`);
+}
+
+// Every screenshot pixel of the screen's box (less the focus ring) has a
+// colour the canvas has: no smoothing anywhere.
+async function checkCrisp(page, where) {
+  const colours = new Set(await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const set = new Set();
+    for (let i = 0; i < d.length; i += 4) set.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return [...set];
+  }));
+  const b = await screenBox(page);
+  const shot = readPng(await page.screenshot({
+    type: 'png', clip: { x: b.left + 4, y: b.top + 4, width: b.width - 8, height: b.height - 8 } }));
+  let foreign = 0;
+  for (let i = 0; i < shot.rgb.length; i += 3) {
+    if (!colours.has((shot.rgb[i] << 16) | (shot.rgb[i + 1] << 8) | shot.rgb[i + 2])) foreign++;
+  }
+  assert.equal(foreign, 0, `${where}: ${foreign} pixels of colours the screen does not have`);
+}
+
+test('the screen fills the room in every mode, crisp at every pixel ratio', async () => {
+  for (const room of kRooms) {
+    const touch = room.keys !== undefined;
+    const page = await newPage({ device: touch ? { ...kPhone, viewport: room.viewport } : null, viewport: room.viewport });
+    await page.goto(`${server.base}/index.html`);
+    const atEveryRatio = async (mode, crisp) => {
+      for (const ratio of kRatios) {
+        await page.setViewport({ ...room.viewport, deviceScaleFactor: ratio });
+        // The emulated ratio comes without the resize a zoom or another
+        // display brings in a browser.
+        await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+        await until('the new layout', async () => (await placement(page)).ratio === ratio);
+        await sleep(100);
+        checkPlacement(room, await placement(page), mode);
+        if (crisp) await checkCrisp(page, `${room.name} at ${ratio}, ${mode}`);
+      }
+    };
+    await answerSetup(page, '');
+    await atEveryRatio('the dialog', true);
+    await page.keyboard.press('Digit5');
+    await until('the title', async () => (await canvasSize(page))[0] === 320);
+    await atEveryRatio('the title', false);
+    await sleep(1000);
+    await page.keyboard.press('KeyX');
+    await until('the menu', async () => (await canvasSize(page))[0] === 640);
+    await settled(page);
+    await atEveryRatio('the menu', room.name === '1920x1080');
+    assert.deepEqual(page.problems, []);
+    await page.done();
+  }
 });
