@@ -24,6 +24,6 @@ for (const name of files) hash.update(`${name}\0`).update(fs.readFileSync(path.j
 const list = ['./', ...files.filter((f) => f !== 'index.html'), 'index.html'].map((f) => JSON.stringify(f)).join(', ');
 const worker = fs.readFileSync(template, 'utf8')
   .replace('@CACHE_VERSION@', hash.digest('hex').slice(0, 16))
-  .replace('@CACHE_FILES@', list);
+  .replace('/* @CACHE_FILES@ */', list);
 const out = path.join(pageDir, kOwn);
 if (!fs.existsSync(out) || fs.readFileSync(out, 'utf8') !== worker) fs.writeFileSync(out, worker);

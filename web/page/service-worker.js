@@ -5,7 +5,7 @@
 // cache's name, a hash of their contents: a new build is a new cache, and
 // the old one goes once the new one is whole.
 const kCache = 'zindo-@CACHE_VERSION@';
-const kFiles = [@CACHE_FILES@];
+const kFiles = [/* @CACHE_FILES@ */];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
