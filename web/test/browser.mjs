@@ -22,14 +22,18 @@ const kTypes = {
 // Returns the server and its base address; fetched paths are recorded, and
 // in fetches each with its Sec-Fetch-Dest (the page's worklet, its script,
 // or 'empty' for the fetches of the page and of its service worker).
-export async function serve(roots) {
+// A fault (faults[path]) answers a request in its own way when it returns
+// true.
+export async function serve(roots, faults = {}) {
   const fetched = [];
   const fetches = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     const prefix = Object.keys(roots).sort((a, b) => b.length - a.length).find((p) => url.pathname.startsWith(p));
-    const file = prefix !== undefined
+    let file = prefix !== undefined
       ? path.join(roots[prefix], decodeURIComponent(url.pathname.slice(prefix.length))) : null;
+    // A folder is its index.html, as static hosts serve it.
+    if (file && url.pathname.endsWith('/')) file = path.join(file, 'index.html');
     if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
@@ -37,7 +41,9 @@ export async function serve(roots) {
     }
     fetched.push(url.pathname);
     fetches.push({ path: url.pathname, dest: request.headers['sec-fetch-dest'] || '' });
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    if (faults[url.pathname] && faults[url.pathname](request, response, file)) return;
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                              'Content-Length': fs.statSync(file).size });
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

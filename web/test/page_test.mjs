@@ -91,7 +91,19 @@ before(async () => {
   const missing = path.join(work, 'missing');
   fs.mkdirSync(missing);
   fs.copyFileSync(path.join(pageDir, 'frunzelk.o'), path.join(missing, 'frunzelk.o'));
-  server = await serve({ '/': pageDir, '/missing/': missing });
+  // And the issue again, its archive's first fetch broken off half way.
+  const cut = path.join(work, 'cut');
+  fs.mkdirSync(cut);
+  for (const f of ['zelkofru.n', 'frunzelk.o']) fs.copyFileSync(path.join(pageDir, f), path.join(cut, f));
+  let cuts = 0;
+  const cutOnce = (request, response, file) => {
+    if (cuts++ > 0) return false;
+    const bytes = fs.readFileSync(file);
+    response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': bytes.length });
+    response.write(bytes.subarray(0, bytes.length >> 1), () => setTimeout(() => response.destroy(), 100));
+    return true;
+  };
+  server = await serve({ '/': pageDir, '/missing/': missing, '/cut/': cut }, { '/cut/zelkofru.n': cutOnce });
   browser = await launch();
 });
 
@@ -513,4 +525,139 @@ test('the screen fills the room in every mode, crisp at every pixel ratio', asyn
     assert.deepEqual(page.problems, []);
     await page.done();
   }
+});
+
+// -------------------------------------------------------------- loading ---
+
+const loadingRows = (page) => page.$$eval('#loading-files progress', (bars) =>
+  bars.filter((b) => !b.hidden).map((b) => ({ label: b.getAttribute('aria-label'), value: b.value, max: b.max })));
+const failure = (page) => page.$eval('#loading', (l) => ({
+  shown: !l.hidden, message: l.querySelector('#loading-failed').textContent,
+  again: !l.querySelector('#try-again').hidden }));
+
+test('loading: a bar per file on a slow network, a fetch broken off and fetched again, a failed program said', async () => {
+  // A slow network: the bars show how far each file has come.
+  let page = await newPage();
+  const session = await page.createCDPSession();
+  await session.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 150, downloadThroughput: 150 * 1024, uploadThroughput: 50 * 1024 });
+  await page.goto(`${server.base}/index.html`);
+  const rows = await until('a bar part way', async () => {
+    const now = await loadingRows(page);
+    return now.some((r) => r.value > 0 && r.value < r.max) && now;
+  });
+  assert.ok(rows.some((r) => /zindo\.wasm|zelkofru\.n/.test(r.label)), JSON.stringify(rows));
+  await session.send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await until('the setup dialog', async () => (await textScreen(page)).includes('Choose sound device'), 30000);
+  await page.done();
+
+  // The archive's transfer breaks off: the dialog is there all the same,
+  // the program waits at its open, the page says what happened; Try again
+  // fetches it and the program goes on to the title.
+  page = await newPage({ allowed: ['ERR_'] });
+  await page.goto(`${server.base}/index.html?issue=/cut/`);
+  await answerSetup(page, '5');
+  const said = await until('the failure', async () => { const f = await failure(page); return f.again && f; });
+  assert.match(said.message, /zelkofru\.n: the transfer broke off after \d+ KB of \d+ KB/);
+  assert.equal((await canvasSize(page))[0], 720);
+  await page.click('#try-again');
+  await until('the title', async () => (await canvasSize(page))[0] === 320);
+  assert.equal((await failure(page)).shown, false);
+  assert.deepEqual(page.problems, []);
+  await page.done();
+
+  // No WebAssembly: a message on the page, not a black page; Try again
+  // loads it once it is there.
+  page = await newPage({ allowed: ['404'] });
+  let refuse = true;
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (refuse && r.url().endsWith('/zindo.wasm')
+    ? r.respond({ status: 404, contentType: 'text/plain', body: 'gone' }) : r.continue()));
+  await page.goto(`${server.base}/index.html`);
+  const gone = await until('the failure', async () => { const f = await failure(page); return f.again && f; });
+  assert.match(gone.message, /zindo\.wasm: HTTP 404/);
+  refuse = false;
+  await page.click('#try-again');
+  await until('the setup dialog', async () => (await textScreen(page)).includes('Choose sound device'));
+  assert.deepEqual(page.problems, []);
+  await page.done();
+});
+
+test('offline after one visit: the page, the program, the player and the issue from the cache', async () => {
+  const page = await newPage({ allowed: ['ERR_INTERNET_DISCONNECTED'] });
+  await page.goto(`${server.base}/index.html`);
+  await until('the service worker in charge', () => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return Boolean(registration && registration.active && navigator.serviceWorker.controller);
+  }), 30000);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await answerSetup(page, kSetup);
+  await endTitle(page);
+  await showsShot(page, 'menu1.png');
+  await until('music at the menu', async () => (await level(page)) > 0.01, 5000);
+  assert.deepEqual(page.problems, []);
+  await page.done();
+});
+
+// -------------------------------------------------------- accessibility ---
+
+function findNode(node, test) {
+  if (!node) return null;
+  if (test(node)) return node;
+  for (const child of node.children || []) {
+    const found = findNode(child, test);
+    if (found) return found;
+  }
+  return null;
+}
+
+test('for a screen reader: the screen named, the text screen read out, the issue as text', async () => {
+  const page = await openPage();
+  await answerSetup(page, '');
+  const tree = await page.accessibility.snapshot();
+  assert.ok(findNode(tree, (n) => n.focused && /the reader's screen/.test(n.name || '')), 'the screen has no name');
+  assert.ok(findNode(tree, (n) => /Choose sound device/.test(n.name || '')), 'the dialog is not read out');
+  const link = findNode(tree, (n) => n.role === 'link' && n.name === 'Read as text');
+  assert.ok(link, 'no "Read as text"');
+  // The link leads to the album, whose article 42 has the text the reader
+  // exports (the lines in plain ASCII compared).
+  const album = await page.$eval('#read-as-text', (a) => a.href);
+  const index = await (await fetch(album)).text();
+  assert.match(index, /article-42\.html/);
+  const article = await (await fetch(new URL('article-42.html', album))).text();
+  const text = /<pre>([\s\S]*?)<\/pre>/.exec(article)[1].replace(/&lt;/g, '<').replace(/&gt;/g, '>')
+    .replace(/&quot;/g, '"').replace(/&#39;/g, "'").replace(/&amp;/g, '&');
+  const exported = fs.readFileSync(path.join(reference, exportName(42)), 'latin1').split('\r\n');
+  const ascii = exported.filter((line) => /^[\x20-\x7e]+$/.test(line) && line.trim() !== '');
+  assert.ok(ascii.length > 20);
+  for (const line of ascii) assert.ok(text.includes(line), `the album's page lacks "${line}"`);
+  assert.deepEqual(page.problems, []);
+  await page.done();
+});
+
+// ----------------------------------------------------------------- keys ---
+
+test('the keys: the stage takes them from a click beside the screen, Tab leaves it, the browser keeps its own', async () => {
+  const page = await newPage({ viewport: { width: 1600, height: 700 } });
+  await page.goto(`${server.base}/index.html`);
+  await until('the setup dialog', async () => (await textScreen(page)).includes('Choose sound device'));
+  // The black beside the 4:3 screen.
+  await page.mouse.click(20, 300);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'stage');
+  // Alt+Left and F6 stay the browser's: the page does not take them.
+  const taken = await page.evaluate(() => ['ArrowLeft', 'F6'].map((code) => {
+    const e = new KeyboardEvent('keydown', { code, key: code, altKey: code === 'ArrowLeft', bubbles: true,
+                                            cancelable: true });
+    document.getElementById('stage').dispatchEvent(e);
+    return e.defaultPrevented;
+  }));
+  assert.deepEqual(taken, [false, false]);
+  await page.keyboard.press('Digit5');
+  await until('the title', async () => (await canvasSize(page))[0] === 320);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'full-screen');
+  assert.deepEqual(page.problems, []);
+  await page.done();
 });
