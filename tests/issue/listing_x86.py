@@ -15,7 +15,7 @@ import tempfile
 from unicorn import Uc, UC_ARCH_X86, UC_MODE_16, UC_HOOK_INSN, UcError
 from unicorn.x86_const import (UC_X86_INS_IN, UC_X86_INS_OUT, UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CS,
                                UC_X86_REG_DI, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_IP, UC_X86_REG_SP,
-                               UC_X86_REG_SS, UC_X86_REG_FLAGS)
+                               UC_X86_REG_SS)
 
 CODE, DATA, STACK, VIDEO = 0x1000, 0x2000, 0x3000, 0xA000
 
