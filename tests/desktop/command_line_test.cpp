@@ -2,12 +2,15 @@
 // what a person types or edits, and what the machine makes of it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "machine/sdl/command_line.h"
 #include "machine/sdl/host_folders.h"
 #include "machine/sdl/settings.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -76,41 +79,88 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
 
 struct SettingsCase {
     const char* text;
-    bool good;
     int width, height;
     bool full_screen;
+    std::vector<int> warned;  // the lines said to be not understood
 };
 
-TEST(Settings, ReadsWhatItWritesAndRefusesDamage) {
+// Each line not understood is one warning and is ignored; the rest is
+// used. Control bytes in a warning are escaped, never sent raw.
+TEST(Settings, UseWhatTheyUnderstandAndWarnOnceALine) {
     const SettingsCase cases[] = {
-        {"", true, 0, 0, false},
-        {"# a comment\n\nwindow-size = 1280x960\nfull-screen = yes\n", true, 1280, 960, true},
-        {"window-size=800x600\r\nfull-screen=no\r\n", true, 800, 600, false},
-        {"  full-screen = no  ", true, 0, 0, false},
-        {"window-size = 1280\n", false, 0, 0, false},
-        {"window-size = 0x960\n", false, 0, 0, false},
-        {"window-size = 99999x960\n", false, 0, 0, false},
-        {"full-screen = maybe\n", false, 0, 0, false},
-        {"colour = blue\n", false, 0, 0, false},
-        {"\x01\x02garbage", false, 0, 0, false},
+        {"", 0, 0, false, {}},
+        {"# a comment\n\nwindow-size = 1280x960\nfull-screen = yes\n", 1280, 960, true, {}},
+        {"window-size=800x600\r\nfull-screen=no\r\n", 800, 600, false, {}},
+        {"  full-screen = no  ", 0, 0, false, {}},
+        {"window-size = 1280\nfull-screen = yes\n", 0, 0, true, {1}},
+        {"window-size = 0x960\n", 0, 0, false, {1}},
+        {"window-size = 99999x960\n", 0, 0, false, {1}},
+        {"full-screen = maybe\nwindow-size = 640x480\n", 640, 480, false, {1}},
+        {"colour = blue\nwindow-size = 800x600\n", 800, 600, false, {1}},
+        {"\x01\x02garbage\n\x1b[31m = red\n", 0, 0, false, {1, 2}},
     };
     for (const SettingsCase& c : cases) {
-        machine::sdl::WindowSettings settings{7, 7, true};
-        std::string error;
-        EXPECT_EQ(machine::sdl::ParseSettings(c.text, settings, error), c.good) << c.text;
-        if (!c.good) {
-            EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
-            EXPECT_EQ(settings.width, 7) << "nothing of a damaged file is used";
-            continue;
-        }
+        std::vector<std::string> warnings;
+        const machine::sdl::WindowSettings settings = machine::sdl::ParseSettings(machine::sdl::SettingsText(c.text), warnings);
         EXPECT_EQ(settings.width, c.width) << c.text;
         EXPECT_EQ(settings.height, c.height) << c.text;
         EXPECT_EQ(settings.full_screen, c.full_screen) << c.text;
-        machine::sdl::WindowSettings again;
-        ASSERT_TRUE(machine::sdl::ParseSettings(machine::sdl::FormatSettings(settings), again, error));
-        EXPECT_EQ(again.width, settings.width);
-        EXPECT_EQ(again.height, settings.height);
-        EXPECT_EQ(again.full_screen, settings.full_screen);
+        ASSERT_EQ(warnings.size(), c.warned.size()) << c.text;
+        for (size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_EQ(warnings[i].rfind("line " + std::to_string(c.warned[i]) + ": ", 0), 0u) << warnings[i];
+            for (char ch : warnings[i]) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << warnings[i];
+        }
+    }
+}
+
+// A rewrite sets the reader's keys and keeps every other line as it was:
+// comments, blank lines, keys it does not know, in their places.
+TEST(Settings, ARewriteKeepsWhatThePersonWrote) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", "# zindo: the window as it was left, read at the next start.\nwindow-size = 800x600\nfull-screen = no\n"},
+        {"# my laptop\nwindow-size=1280x960\n\ncolour = blue\n",
+         "# my laptop\nwindow-size = 800x600\n\ncolour = blue\nfull-screen = no\n"},
+        {"full-screen = yes\n# later\nfull-screen = yes\n", "full-screen = yes\n# later\nfull-screen = no\nwindow-size = 800x600\n"},
+    };
+    for (const auto& c : cases) {
+        machine::sdl::SettingsText text(c.before);
+        machine::sdl::PutSettings({800, 600, false}, text);
+        EXPECT_EQ(text.Text(), c.after) << c.before;
+    }
+}
+
+// Only what the person did in the window is remembered: a size or a full
+// screen the command line chose for the run keeps what was remembered.
+TEST(Settings, TheCommandLinesWindowIsNotRemembered) {
+    using machine::sdl::WindowSettings;
+    const struct {
+        const char* what;
+        WindowSettings remembered, opened, left;
+        bool size_given, full_screen_given;
+        WindowSettings kept;
+    } cases[] = {
+        {"--scale 16, left as it opened", {1280, 960, false}, {10240, 7680, false}, {10240, 7680, false}, true, false,
+         {1280, 960, false}},
+        {"--scale 2, then resized", {1280, 960, false}, {1280, 960, false}, {900, 700, false}, true, false,
+         {900, 700, false}},
+        {"--fullscreen, left so", {1280, 960, false}, {1280, 960, true}, {1280, 960, true}, false, true,
+         {1280, 960, false}},
+        {"--windowed, full screen remembered", {640, 480, true}, {640, 480, false}, {640, 480, false}, false, true,
+         {640, 480, true}},
+        {"--windowed, then Alt+Enter", {640, 480, false}, {640, 480, false}, {640, 480, true}, false, true,
+         {640, 480, true}},
+        {"nothing given, resized", {1280, 960, false}, {1280, 960, false}, {700, 500, true}, false, false,
+         {700, 500, true}},
+    };
+    for (const auto& c : cases) {
+        const WindowSettings kept =
+            machine::sdl::SettingsToRemember(c.remembered, c.opened, c.left, c.size_given, c.full_screen_given);
+        EXPECT_EQ(kept.width, c.kept.width) << c.what;
+        EXPECT_EQ(kept.height, c.kept.height) << c.what;
+        EXPECT_EQ(kept.full_screen, c.kept.full_screen) << c.what;
     }
 }
 
@@ -126,6 +176,47 @@ TEST(UserFolders, ReadAsTheDesktopWritesThem) {
     EXPECT_EQ(machine::sdl::UserFolderIn(text, "DOCUMENTS", "/home/ann"), "/srv/docs");
     EXPECT_EQ(machine::sdl::UserFolderIn(text, "MUSIC", "/home/ann"), "");
     EXPECT_EQ(machine::sdl::UserFolderIn(text, "VIDEOS", "/home/ann"), "");
+}
+
+// The environment's XDG_<KIND>_DIR comes before user-dirs.dirs, when it
+// names a folder by an absolute path; a relative one is ignored.
+TEST(UserFolders, TheEnvironmentsVariableComesFirst) {
+    testsupport::TempDir home;
+    std::filesystem::create_directories(home.path() / ".config");
+    std::filesystem::create_directories(home.path() / "FromFile");
+    std::filesystem::create_directories(home.path() / "FromEnv");
+    home.WriteFile(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/FromFile\"\n");
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const struct {
+        const char* variable;  // nullptr: unset
+        std::string want;
+    } cases[] = {
+        {nullptr, home.Path("FromFile")},
+        {"", home.Path("FromFile")},
+        {"FromEnv", home.Path("FromFile")},
+        {"/no/such/folder", home.Path("FromFile")},
+    };
+    for (const auto& c : cases) {
+        if (c.variable) setenv("XDG_DOCUMENTS_DIR", c.variable, 1); else unsetenv("XDG_DOCUMENTS_DIR");
+        EXPECT_EQ(machine::sdl::UserFolder("DOCUMENTS"), c.want) << (c.variable ? c.variable : "(unset)");
+    }
+    setenv("XDG_DOCUMENTS_DIR", home.Path("FromEnv").c_str(), 1);
+    EXPECT_EQ(machine::sdl::UserFolder("DOCUMENTS"), home.Path("FromEnv"));
+    unsetenv("XDG_DOCUMENTS_DIR");
+}
+
+// Folders missing on the way are made, each 0700; a file in the way is said.
+TEST(UserFolders, MissingFoldersAreMadeOnTheWay) {
+    testsupport::TempDir home;
+    std::string error;
+    EXPECT_TRUE(machine::sdl::MakeFolders(home.Path("a/b/c"), error)) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "a/b/c"));
+    EXPECT_EQ(std::filesystem::status(home.path() / "a").permissions(), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(machine::sdl::MakeFolders(home.Path("a/b/c"), error)) << "made already";
+    home.WriteFile("file", "x");
+    EXPECT_FALSE(machine::sdl::MakeFolders(home.Path("file/d"), error));
+    EXPECT_NE(error.find(home.Path("file")), std::string::npos) << error;
 }
 
 }  // namespace

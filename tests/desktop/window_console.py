@@ -317,8 +317,11 @@ def test_launcher_session(x, font):
         check(code == 0, f"exit {code}\n{err}")
         check(out == "" and own_lines(err) == [], f"a clean run said something: {out!r} {err!r}")
         settings = open(person.settings()).read()
-        check("window-size = 1280x960" in settings and "full-screen = no" in settings,
-              f"the window is not remembered:\n{settings}")
+        check("window-size" not in settings and "full-screen = no" in settings,
+              f"--scale's window was remembered, or nothing was:\n{settings}")
+        # What a person leaves (here written as a resize would) is.
+        with open(person.settings(), "a") as f:
+            f.write("window-size = 1280x960\n")
     finally:
         if run.process.poll() is None:
             run.process.kill()
@@ -363,7 +366,8 @@ def test_missing_archive(x, font):
     person = Person()
     empty = os.path.join(person.home, "issue")
     os.makedirs(empty)
-    # A damaged settings file is said in one line and the run goes on.
+    # A line of the settings file not understood is said in one line and
+    # the run goes on.
     os.makedirs(os.path.dirname(person.settings()))
     damaged = "window-size = large\n"
     with open(person.settings(), "w") as f:
@@ -396,7 +400,9 @@ def test_missing_archive(x, font):
     check(f"zindo: zelkofru.n: No such file or directory (in {empty})" in err_lines,
           f"standard error does not say which folder was read:\n{err}")
     check(out == "", f"the window console wrote to standard output: {out!r}")
-    check(open(person.settings()).read() == damaged, "the damaged settings file was overwritten")
+    rewritten = open(person.settings()).read()
+    check("window-size = large" not in rewritten and rewritten.startswith("window-size = ") and
+          "full-screen = no" in rewritten, f"the settings file was not rewritten around the damage:\n{rewritten}")
 
 
 def test_command_line(x):
@@ -445,6 +451,98 @@ def test_no_display_and_refused_sound():
           f"refused sound: no reason from the audio system: {done.stderr!r}")
 
 
+def close_button(x, window):
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "close_window.py"), window],
+                   env=x.env(), check=True, timeout=30)
+
+
+def test_settings_file_reads(x):
+    """What is at the settings file's name is read only when it is a
+    regular file of a settings file's size; a line not understood is one
+    warning, its control bytes escaped. The run goes on either way (here
+    to a refused sound setup, which needs no window)."""
+    cases = [
+        ("a FIFO", lambda p: os.mkfifo(p), "not a regular file"),
+        ("a link to /dev/zero", lambda p: os.symlink("/dev/zero", p), "not a regular file"),
+        ("a folder", lambda p: os.makedirs(p), "not a regular file"),
+        ("a file too large", lambda p: open(p, "w").write("# x\n" * 10000), "too large"),
+        ("escapes", lambda p: open(p, "w").write("\x1b[31mred = 1\nwindow-size = \x1b]0;x\x07\n"), "line 1"),
+    ]
+    for what, make, said in cases:
+        person = Person()
+        os.makedirs(os.path.dirname(person.settings()))
+        make(person.settings())
+        env = person.env()
+        env["SDL_AUDIODRIVER"] = "no-such-driver"
+        start = time.monotonic()
+        done = subprocess.run([ZINDO, "--console", "terminal"], cwd=person.home, input=b"1942", capture_output=True,
+                              env=env, timeout=30)
+        err = done.stderr.decode(errors="replace")
+        check(time.monotonic() - start < 10, f"{what}: the settings held the run")
+        check(done.returncode == 250, f"{what}: exit {done.returncode}\n{err}")
+        check(said in err and b"\x1b" not in done.stderr, f"{what}: {err!r}")
+        lines = [line for line in err.splitlines() if "settings" in line]
+        check(len(lines) == (2 if what == "escapes" else 1), f"{what}: not one line each: {lines}")
+
+
+def test_settings_file_writes(x):
+    """A missing nested configuration folder is made; a size the command
+    line chose is not remembered; a person's comments and keys are kept; a
+    link at the settings file's name stays a link and its target is what
+    changes; nothing is written through a link at any other name."""
+    person = Person()
+    nested = os.path.join(person.home, "a", "b", "config")
+    env_config = person.config
+    person.config = nested
+    run = Run(x, person, ["--scale", "2"], stdin=subprocess.PIPE, name="nested")
+    try:
+        run.process.stdin.write(b"5")
+        run.process.stdin.flush()
+        run.open()
+        wait_for(lambda: run.mode() == "19", 30, "the title")
+        close_button(x, run.window)
+        code, out, err = run.finish()
+    finally:
+        if run.process.poll() is None:
+            run.process.kill()
+    check(code == 0, f"nested config: exit {code}\n{err}")
+    written = open(person.settings()).read()
+    check("full-screen = no" in written and "window-size" not in written,
+          f"--scale 2's size was remembered, or nothing was:\n{written}")
+    check(os.stat(os.path.join(person.home, "a")).st_mode & 0o777 == 0o700, "the made folders are not 0700")
+
+    person.config = env_config
+    dotfiles = os.path.join(person.home, "dotfiles")
+    os.makedirs(dotfiles)
+    target = os.path.join(dotfiles, "zindo-settings")
+    with open(target, "w") as f:
+        f.write("# my laptop\nwindow-size = 800x600\ncolour = blue\n")
+    victim = os.path.join(person.home, "victim")
+    with open(victim, "w") as f:
+        f.write("someone's\n")
+    os.makedirs(os.path.dirname(person.settings()))
+    os.symlink(target, person.settings())
+    os.symlink(victim, person.settings() + ".new")
+    run = Run(x, person, ["--scale", "3"], stdin=subprocess.PIPE, name="linked")
+    try:
+        run.process.stdin.write(b"5")
+        run.process.stdin.flush()
+        run.open()
+        wait_for(lambda: run.mode() == "19", 30, "the title")
+        close_button(x, run.window)
+        code, out, err = run.finish()
+    finally:
+        if run.process.poll() is None:
+            run.process.kill()
+    check(code == 0, f"linked settings: exit {code}\n{err}")
+    check(len([line for line in err.splitlines() if "colour" in line]) == 1, f"the unknown key not warned once: {err}")
+    check(os.path.islink(person.settings()), "the link at the settings file was replaced")
+    kept = open(target).read()
+    check(kept == "# my laptop\nwindow-size = 800x600\ncolour = blue\nfull-screen = no\n",
+          f"the person's settings were not kept:\n{kept}")
+    check(open(victim).read() == "someone's\n", "a file was written through settings.new")
+
+
 def main():
     need_tools("xdotool", "import", "convert", "identify")
     for name in ("zelkofru.n", "frunzelk.o"):
@@ -457,9 +555,11 @@ def main():
         test_command_line(x)
         test_missing_archive(x, font)
         test_launcher_session(x, font)
+        test_settings_file_reads(x)
+        test_settings_file_writes(x)
     finally:
         x.close()
-    print("window console: 4 passed, 0 failed")
+    print("window console: 6 passed, 0 failed")
 
 
 if __name__ == "__main__":

@@ -1,12 +1,14 @@
 #include "machine/sdl/host_folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 namespace machine::sdl {
@@ -50,12 +52,37 @@ std::string UserFolderIn(std::string_view text, std::string_view kind, const std
 
 std::string UserFolder(std::string_view kind) {
     const std::string home = HomeFolder();
-    std::ifstream in(ConfigFolder() + "/user-dirs.dirs");
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    const std::string folder = UserFolderIn(text.str(), kind, home);
+    const char* named = std::getenv(("XDG_" + std::string(kind) + "_DIR").c_str());
+    if (named && named[0] == '/' && IsFolder(named)) return named;
+    // Read as a regular file of a sensible size, never waiting on a FIFO.
+    std::string text;
+    const int fd = open((ConfigFolder() + "/user-dirs.dirs").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 64 * 1024) {
+        char buffer[64 * 1024];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0 && text.size() < sizeof buffer) text.append(buffer, size_t(got));
+    }
+    if (fd >= 0) close(fd);
+    const std::string folder = UserFolderIn(text, kind, home);
     // The home folder itself is what the desktop means by "no such folder".
     return !folder.empty() && IsFolder(folder) ? folder : home;
+}
+
+bool MakeFolders(const std::string& path, std::string& error) {
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = part + ": " + std::strerror(errno);
+            return false;
+        }
+        if (at == std::string::npos) break;
+    }
+    if (!IsFolder(path)) {
+        error = path + ": not a folder";
+        return false;
+    }
+    return true;
 }
 
 std::string ProgramFolder() {

@@ -13,10 +13,15 @@ std::string HomeFolder();
 // $XDG_CONFIG_HOME, else ~/.config.
 std::string ConfigFolder();
 
-// A user directory by its XDG name ("PICTURES", "DOCUMENTS"), read from
-// user-dirs.dirs in the configuration folder as xdg-user-dir reads it;
-// the home folder when it is not named there or is no folder.
+// A user directory by its XDG name ("PICTURES", "DOCUMENTS"): the
+// environment's XDG_<KIND>_DIR when it is an absolute path, else as
+// user-dirs.dirs in the configuration folder names it; the home folder
+// when neither names a folder that exists.
 std::string UserFolder(std::string_view kind);
+
+// Makes a folder and the folders above it that are missing, each new one
+// 0700 as the base directory rules ask. False with a one-line reason.
+bool MakeFolders(const std::string& path, std::string& error);
 
 // The value user-dirs.dirs gives a kind ("$HOME/Pictures" with home put in),
 // or empty when the text does not name it. Kept apart for its tests.

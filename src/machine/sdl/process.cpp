@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "machine/backend.h"
 #include "machine/machine.h"
@@ -110,12 +111,16 @@ void Start(int argc, const char* const* argv) {
     configuration.scale_mode = line.scale_mode;
     configuration.scale = line.scale;
     std::string error;
-    if (!LoadSettings(configuration.remembered, error)) {
-        std::fprintf(stderr, "zindo: %s; the remembered window is ignored\n", error.c_str());
+    std::vector<std::string> warnings;
+    if (!LoadSettings(configuration.remembered, warnings, error)) {
+        std::fprintf(stderr, "zindo: %s; the remembered window is ignored\n", Printable(error, 300).c_str());
         configuration.remembered = WindowSettings{};
         configuration.settings_damaged = true;
     }
+    for (const std::string& warning : warnings) std::fprintf(stderr, "zindo: %s\n", Printable(warning, 300).c_str());
     configuration.full_screen = line.full_screen || configuration.remembered.full_screen;
+    configuration.size_given = line.scale > 0;
+    configuration.full_screen_given = line.full_screen || line.windowed;
     const std::string issue = line.issue_dir.empty() ? DefaultIssueFolder() : line.issue_dir;
     configuration.issue_folder = AbsolutePath(issue);
     StartSaving(issue, line.save_dir, isatty(STDOUT_FILENO));

@@ -32,6 +32,8 @@ struct Configuration {
     ScaleMode scale_mode = ScaleMode::kSharp;
     int scale = 0;                // --scale, 0 when not given
     bool full_screen = false;
+    bool size_given = false;      // the command line chose the window's size for this run
+    bool full_screen_given = false; // and whether it is full screen
     WindowSettings remembered;    // as the settings file left it
     bool settings_damaged = false; // a person's damaged file is left as it is
     std::string issue_folder;     // where the issue is read, as a person would name it

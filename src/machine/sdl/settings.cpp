@@ -1,14 +1,17 @@
 #include "machine/sdl/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "machine/host/file_replacement.h"
 #include "machine/sdl/host_folders.h"
 
 namespace machine::sdl {
@@ -26,104 +29,189 @@ bool ParseSide(std::string_view text, int& side) {
            side <= kMaxRememberedSide;
 }
 
+// The key of a "key = value" line; empty for a comment, a blank line or a
+// line without '='.
+std::string_view KeyOf(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() == '#') return {};
+    const size_t equals = line.find('=');
+    return equals == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, equals));
+}
+
+// The text as LoadSettings read it, for the rewrite at the end of the run.
+SettingsText loaded;
+
 }  // namespace
 
-bool ParseSettings(std::string_view text, WindowSettings& out, std::string& error) {
+SettingsText::SettingsText(std::string_view text) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        lines_.emplace_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+}
+
+std::optional<std::string> SettingsText::Value(std::string_view key) const {
+    std::optional<std::string> value;
+    for (const std::string& line : lines_) {
+        if (KeyOf(line) == key) value = std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
+    }
+    return value;
+}
+
+void SettingsText::Set(std::string_view key, std::string_view value) {
+    const std::string line = std::string(key) + " = " + std::string(value);
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (KeyOf(*it) == key) {
+            *it = line;
+            return;
+        }
+    }
+    lines_.push_back(line);
+}
+
+std::string SettingsText::Text() const {
+    std::string text;
+    for (const std::string& line : lines_) text += line + "\n";
+    return text;
+}
+
+std::string Printable(std::string_view text, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (out.size() >= limit) return out + "...";
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+WindowSettings ParseSettings(const SettingsText& text, std::vector<std::string>& warnings) {
     WindowSettings settings;
     int number = 0;
-    while (!text.empty()) {
+    for (const std::string& raw : text.Lines()) {
         ++number;
-        const size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;
-        const size_t equals = line.find('=');
         const std::string where = "line " + std::to_string(number) + ": ";
+        const size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            error = where + "no '=' in '" + std::string(line) + "'";
-            return false;
+            warnings.push_back(where + "no '=' in '" + Printable(line) + "'");
+            continue;
         }
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
         if (key == "window-size") {
             const size_t x = value.find('x');
-            if (x == std::string_view::npos || !ParseSide(value.substr(0, x), settings.width) ||
-                !ParseSide(value.substr(x + 1), settings.height)) {
-                error = where + "window-size is WIDTHxHEIGHT, not '" + std::string(value) + "'";
-                return false;
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseSide(value.substr(0, x), w) || !ParseSide(value.substr(x + 1), h)) {
+                warnings.push_back(where + "window-size is WIDTHxHEIGHT, not '" + Printable(value) + "'");
+                continue;
             }
+            settings.width = w;
+            settings.height = h;
         } else if (key == "full-screen") {
             if (value != "yes" && value != "no") {
-                error = where + "full-screen is yes or no, not '" + std::string(value) + "'";
-                return false;
+                warnings.push_back(where + "full-screen is yes or no, not '" + Printable(value) + "'");
+                continue;
             }
             settings.full_screen = value == "yes";
         } else {
-            error = where + "unknown setting '" + std::string(key) + "'";
-            return false;
+            warnings.push_back(where + "unknown setting '" + Printable(key) + "', kept as it is");
         }
     }
-    out = settings;
-    return true;
+    return settings;
 }
 
-std::string FormatSettings(const WindowSettings& settings) {
-    std::string text = "# zindo: the window as it was left, read at the next start.\n";
-    if (settings.width > 0 && settings.height > 0) {
-        text += "window-size = " + std::to_string(settings.width) + "x" + std::to_string(settings.height) + "\n";
+void PutSettings(const WindowSettings& settings, SettingsText& text) {
+    if (text.Lines().empty()) {
+        text = SettingsText("# zindo: the window as it was left, read at the next start.\n");
     }
-    text += std::string("full-screen = ") + (settings.full_screen ? "yes" : "no") + "\n";
-    return text;
+    if (settings.width > 0 && settings.height > 0) {
+        text.Set("window-size", std::to_string(settings.width) + "x" + std::to_string(settings.height));
+    }
+    text.Set("full-screen", settings.full_screen ? "yes" : "no");
+}
+
+WindowSettings SettingsToRemember(const WindowSettings& remembered, const WindowSettings& opened,
+                                  const WindowSettings& left, bool size_given, bool full_screen_given) {
+    WindowSettings kept = left;
+    if (size_given && left.width == opened.width && left.height == opened.height) {
+        kept.width = remembered.width;
+        kept.height = remembered.height;
+    }
+    if (full_screen_given && left.full_screen == opened.full_screen) kept.full_screen = remembered.full_screen;
+    return kept;
 }
 
 std::string SettingsPath() { return ConfigFolder() + "/zindo/settings"; }
 
-bool LoadSettings(WindowSettings& settings, std::string& error) {
+bool LoadSettings(WindowSettings& settings, std::vector<std::string>& warnings, std::string& error) {
+    loaded = SettingsText{};
     const std::string path = SettingsPath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Not waiting on a FIFO, nor reading a device without end: only a
+    // regular file of a settings file's size is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         if (errno == ENOENT) return true;
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
+    struct stat st;
+    std::string text;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file";
+    } else if (st.st_size > off_t(kMaxSettingsBytes)) {
+        error = path + ": " + std::to_string(st.st_size) + " bytes, too large for a settings file";
+    } else {
+        char buffer[kMaxSettingsBytes + 1];
+        size_t got = 0;
+        for (ssize_t n; got < sizeof buffer && (n = read(fd, buffer + got, sizeof buffer - got)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = path + ": " + std::strerror(errno);
+                break;
+            }
+            got += size_t(n);
+        }
+        if (got > kMaxSettingsBytes) error = path + ": too large for a settings file";
+        text.assign(buffer, got);
     }
-    if (!ParseSettings(text.str(), settings, error)) {
-        error = path + ": " + error;
-        return false;
-    }
+    close(fd);
+    if (!error.empty()) return false;
+    loaded = SettingsText(text);
+    std::vector<std::string> found;
+    settings = ParseSettings(loaded, found);
+    for (const std::string& warning : found) warnings.push_back(path + ": " + warning);
     return true;
 }
 
 bool SaveSettings(const WindowSettings& settings, std::string& error) {
     const std::string folder = ConfigFolder() + "/zindo";
-    mkdir(ConfigFolder().c_str(), 0700);
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = folder + ": " + std::strerror(errno);
-        return false;
-    }
-    const std::string path = SettingsPath();
-    const std::string partial = path + ".new";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << FormatSettings(settings);
-        out.close();
-        if (!out) {
-            error = partial + ": cannot be written";
-            std::remove(partial.c_str());
+    if (!MakeFolders(folder, error)) return false;
+    std::string path = SettingsPath();
+    // A link a person put at the name (to a file they keep elsewhere) stays
+    // a link: its target is what is rewritten.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char target[PATH_MAX];
+        if (realpath(path.c_str(), target) == nullptr) {
+            error = path + ": a symbolic link to nothing that can be written: " + std::strerror(errno);
             return false;
         }
+        path = target;
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+    SettingsText text = loaded;
+    PutSettings(settings, text);
+    host::Replacement how;
+    how.sync = true;
+    return host::ReplaceFile(path, text.Text(), how, error);
 }
 
 }  // namespace machine::sdl

@@ -45,6 +45,7 @@ bool texture_current = false;
 // presents need the bars cleared only when the size changes.
 int windowed_w = 0;
 int windowed_h = 0;
+WindowSettings opened;  // the window as the run opened it
 int cleared_out_w = -1;
 int cleared_out_h = -1;
 OutputRect shown_rect = {-1, -1, -1, -1};  // where the picture was last drawn
@@ -346,6 +347,7 @@ void OpenWindow() {
     SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     windowed_w = w;
     windowed_h = h;
+    opened = {w, h, Config().full_screen};
     window_was_opened = true;
     draw_on_surface = false;
     renderer = CreateRenderer();
@@ -391,10 +393,9 @@ void ForgetWindow() {
 
 void SaveWindowSettings() {
     if (!window_was_opened || Config().settings_damaged) return;
-    WindowSettings settings;
-    settings.width = windowed_w;
-    settings.height = windowed_h;
-    settings.full_screen = full_screen;
+    const WindowSettings left = {windowed_w, windowed_h, full_screen};
+    const WindowSettings settings =
+        SettingsToRemember(Config().remembered, opened, left, Config().size_given, Config().full_screen_given);
     std::string error;
     if (!SaveSettings(settings, error)) std::fprintf(stderr, "zindo: the window is not remembered: %s\n", error.c_str());
 }
