@@ -1,6 +1,7 @@
 """The setup dialog on a real terminal and on a pipe: raw keys without
-Enter, Ctrl-C as a dropped key, the terminal's mode given back on every way
-out, and the end of the input as a clear end of the program. A pipe is the
+Enter, Ctrl-C ending the run as SIGINT on a terminal and a dropped key from
+a pipe, the terminal's mode given back on every way out (every signal that
+ends the run), and the end of the input as a clear end of the program. A pipe is the
 terminal console only when asked for (--console terminal): by itself it
 means no terminal, and the console is the window."""
 import os
@@ -113,9 +114,8 @@ def test_tmux_dialog(folder, command, actions, want_rc, want_text):
 
 
 def answer_no_sound(term):
-    # Ctrl-C and keys out of range are dropped: nothing is written, the
-    # program goes on; no Enter is needed for a key.
-    term.keys("C-c")
+    # Keys out of range are dropped: nothing is written, the program goes
+    # on; no Enter is needed for a key.
     term.keys("x")
     term.keys("0")
     time.sleep(0.3)
@@ -125,9 +125,15 @@ def answer_no_sound(term):
     term.keys("5")
 
 
-def terminate_at_dialog(term):
-    pid = int(subprocess.run(["pgrep", "-n", "-f", ZINDO], capture_output=True, text=True).stdout.split()[0])
-    os.kill(pid, signal.SIGTERM)
+def signal_at_dialog(sig):
+    def send(term):
+        pid = int(subprocess.run(["pgrep", "-n", "-f", ZINDO], capture_output=True, text=True).stdout.split()[0])
+        os.kill(pid, sig)
+    return send
+
+
+def ctrl_c_at_dialog(term):
+    term.keys("C-c")
 
 
 def main():
@@ -136,8 +142,12 @@ def main():
     test_pipe_drops_ctrl_c_and_ignores_interrupts(folder)
     need_tools("tmux", "pgrep")
     test_tmux_dialog(folder, ZINDO, answer_no_sound, 50, NO_DISPLAY)
-    test_tmux_dialog(folder, ZINDO, terminate_at_dialog, 128 + signal.SIGTERM, "Choose sound device")
-    print("terminal dialog: 4 passed, 0 failed")
+    # Every signal that ends the run gives the terminal back; Ctrl-C typed
+    # at the dialog ends it as SIGINT does.
+    for sig in (signal.SIGTERM, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM, signal.SIGPIPE):
+        test_tmux_dialog(folder, ZINDO, signal_at_dialog(sig), 128 + sig, "Choose sound device")
+    test_tmux_dialog(folder, ZINDO, ctrl_c_at_dialog, 128 + signal.SIGINT, "Choose sound device")
+    print("terminal dialog: 9 passed, 0 failed")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,9 @@
 // screen. Keys come from the window while it is open (its make codes reach
 // the BIOS handler, which buffers their characters) and from standard
 // input: the terminal's raw keys, or the bytes of a pipe or a file.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +15,7 @@
 #include "machine/pc/bios_keyboard.h"
 #include "machine/host/dos_files.h"
 #include "machine/pc/key_delivery.h"
+#include "machine/pc/signal_end.h"
 #include "machine/pc/text_screen.h"
 #include "machine/pc/video_card.h"
 #include "machine/sdl/host_folders.h"
@@ -31,12 +35,28 @@ constexpr int kKeyWaitMs = 10;
 // a message, that message.
 std::vector<std::string> message;
 
+constexpr uint8_t kCtrlC = 0x03;
+
+// Ctrl-C typed on the terminal the console is: the terminal's raw mode
+// makes it a byte, and a person means by it what a shell means, so the run
+// ends as SIGINT ends it (status 130), everything given back first. The
+// same byte from a pipe or a file is only a key, which the dialog drops.
+uint8_t CheckInterruptKey(uint8_t key) {
+    if (key == kCtrlC && !Config().window_console && isatty(STDIN_FILENO)) {
+        ReleaseMachine(128 + SIGINT);
+        EndBySignal(SIGINT);
+    }
+    return key;
+}
+
 bool TakeKey(uint8_t& key) {
     if (!keyboard::ConsoleBufferEmpty()) {
         key = keyboard::ConsoleBufferTake();
         return true;
     }
-    return Config().keys_from_input && terminal::ReadKey(key, 0) == terminal::Read::kKey;
+    if (!Config().keys_from_input || terminal::ReadKey(key, 0) != terminal::Read::kKey) return false;
+    CheckInterruptKey(key);
+    return true;
 }
 
 // Only visible characters: the bell line reads as nothing on a terminal.
@@ -164,6 +184,7 @@ uint8_t ConsoleReadKey() {
         // question would wait forever.
         const terminal::Read got = terminal::ReadKey(key, -1);
         if (got == terminal::Read::kKey) {
+            sdl::CheckInterruptKey(key);
             sdl::LogEvent("consolekey", key);
             return key;
         }

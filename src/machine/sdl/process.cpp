@@ -57,6 +57,9 @@ std::string DefaultIssueFolder() {
     return ZINDO_DATA_DIR;
 }
 
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR};
+
 void OnEndingSignal(int sig) { ending_signal = sig; }
 
 // A crash still gives the terminal back before the usual report of the
@@ -134,8 +137,10 @@ void Start(int argc, const char* const* argv) {
     prctl(PR_SET_TIMERSLACK, 1000UL);
     AskForPromptWakeUps();
     std::atexit(terminal::Restore);
-    Catch(SIGTERM, OnEndingSignal, nullptr);
-    Catch(SIGHUP, OnEndingSignal, nullptr);
+    // Every signal whose default ends the process ends the run the same
+    // clean way, the terminal's mode given back first; SIGINT is the
+    // console library's break check's (ConsoleSetBreakCheck).
+    for (int sig : kEndingSignals) Catch(sig, OnEndingSignal, nullptr);
     // A file size limit fails the write that passes it (an export then
     // stops short, as on a full disk) instead of killing the process.
     signal(SIGXFSZ, SIG_IGN);
