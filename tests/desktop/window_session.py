@@ -137,7 +137,6 @@ def main():
         wait_for(lambda: "Choose sound device" in session.terminal_text(), 20, "the dialog on the terminal")
         # A key typed before the terminal is raw could be lost in the switch.
         wait_for(lambda: not termios.tcgetattr(session.slave)[3] & termios.ICANON, 20, "the terminal in raw mode")
-        session.type("\x03")  # Ctrl-C: one more key, dropped
         session.type(SETUP)
         try:
             session.window = wait_for_window(session.xdo)
