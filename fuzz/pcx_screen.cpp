@@ -5,10 +5,6 @@
 // is handed over in a block of exactly `available` bytes, so a read past
 // them is a heap overflow; a write outside the picture's rectangle of
 // video memory is caught by comparing the screen before and after.
-// ZINDO_PIXEL_PATH (plain, avx2, avx512) fuzzes that one of the decoder's
-// paths; without it, the processor's quickest.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +12,6 @@
 #include "fuzz_support.h"
 #include "machine/machine.h"
 #include "resources/pcx.h"
-#include "display/pixel_path.h"
 
 namespace {
 
@@ -27,16 +22,6 @@ std::vector<uint8_t> before(machine::kVideoMemoryBytes);
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::FreshMachine();
     InitVesa();
-    if (const char* name = std::getenv("ZINDO_PIXEL_PATH")) {
-        const bool chosen = std::strcmp(name, "plain") == 0    ? ChoosePixelPath(PixelPath::kPlain)
-                            : std::strcmp(name, "avx2") == 0   ? ChoosePixelPath(PixelPath::kAvx2)
-                            : std::strcmp(name, "avx512") == 0 ? ChoosePixelPath(PixelPath::kAvx512)
-                                                               : false;
-        if (!chosen) {
-            std::fprintf(stderr, "ZINDO_PIXEL_PATH: no %s path here\n", name);
-            std::exit(2);
-        }
-    }
     return 0;
 }
 

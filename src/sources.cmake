@@ -12,7 +12,7 @@ set(ZINDO_PROGRAM_SOURCES
   app/music_keys.cpp app/page_redraw.cpp app/startup.cpp app/title_sequence.cpp
   resources/archive.cpp resources/issue_tables.cpp resources/pcx.cpp
   display/fade_rule.cpp display/fades.cpp display/font.cpp
-  display/frame_buffer.cpp display/palette.cpp display/pixel_path.cpp display/video_mode.cpp
+  display/frame_buffer.cpp display/palette.cpp display/video_mode.cpp
   input/cursor.cpp input/hotspot_table.cpp input/hotspots.cpp
   input/keyboard.cpp input/mouse.cpp
   sound/module_load.cpp sound/player_interface.cpp sound/quick_setup.cpp

@@ -6,16 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-// On x86-64 the row drawers' inner loop also comes in an AVX2 build, whose
-// 32-byte stores each write a line of four cells, taken where the processor
-// has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define GLYPH_ROWS_AVX2 1
-#include <immintrin.h>
-#endif
-
 #include "display/frame_buffer.h"
-#include "display/pixel_path.h"
 #include "machine/machine.h"
 
 uint8_t* FontBuffer = nullptr;
@@ -76,30 +67,15 @@ typedef uint64_t Lines2 __attribute__((vector_size(16)));
 typedef uint8_t Pixels16 __attribute__((vector_size(16)));
 
 // Font pixels of value 0 take the background: where a pixel is 0, its or
-// with the background is the background. By reference, since a vector
-// passed by value would take another calling convention in the AVX2 build.
-template <typename Lines, typename Pixels>
-[[gnu::always_inline]] inline void Key(Lines& lines, const Pixels& background) {
-    const Pixels pixels = reinterpret_cast<Pixels>(lines);
-    lines = reinterpret_cast<Lines>(pixels | (background & reinterpret_cast<Pixels>(pixels == 0)));
+// with the background is the background.
+inline void Key(Lines2& lines, Pixels16 background) {
+    const Pixels16 pixels = reinterpret_cast<Pixels16>(lines);
+    lines = reinterpret_cast<Lines2>(pixels | (background & reinterpret_cast<Pixels16>(pixels == 0)));
 }
 
-// A row owes one bank selection for each of its cells. They are made a few
-// at a time between the cells' stores, where the calls run while the stores
-// drain rather than before them. Returns the selections still owed.
-[[gnu::always_inline]] inline unsigned Select(uint8_t bank, unsigned owed, unsigned cells) {
-    if (owed >= cells) {
-#pragma GCC unroll 4
-        for (unsigned i = 0; i < cells; ++i) SetBank(bank);
-        return owed - cells;
-    }
-    for (unsigned i = 0; i < owed; ++i) SetBank(bank);
-    return 0;
-}
-
-// A cell of the stretch on its own, line by line.
+// A cell inside the window whole, line by line.
 template <bool kKeyed>
-[[gnu::always_inline]] inline void DrawStretchCell(uint8_t* at, const uint8_t* source, uint8_t background) {
+void DrawCell(uint8_t* at, const uint8_t* source, uint8_t background) {
     for (unsigned line = 0; line < kGlyphLines; ++line) {
         uint8_t pixels[kGlyphWidth];
         const uint8_t* in = source + line * kGlyphWidth;
@@ -108,15 +84,15 @@ template <bool kKeyed>
     }
 }
 
-// Cells from cell on, two at a time: two lines of each glyph, read in one
-// load, give two screen lines of 16 bytes. The glyph's lines are read as
-// they lie in the font, so each store needs one shuffle of two loads.
+// Cells cells from out on, none of whose lines wrap, in column order, two
+// at a time: two lines of each glyph, read in one load, give two screen
+// lines of 16 bytes. Each pair is whole before the next, since cells 128
+// columns apart overlap a line lower and the later one must land on top.
 template <bool kKeyed>
-[[gnu::always_inline]] inline unsigned DrawStretchPairs(uint8_t* out, const uint8_t* codes, unsigned cell,
-                                                        unsigned cells, uint8_t background, uint8_t bank, unsigned owed) {
+void DrawStretch(uint8_t* out, const uint8_t* codes, unsigned cells, uint8_t background) {
     const Pixels16 backgrounds = Pixels16{} + background;
+    unsigned cell = 0;
     for (; cell + 2 <= cells; cell += 2) {
-        owed = Select(bank, owed, 2);
         const uint8_t* left = Glyph(codes[cell]);
         const uint8_t* right = Glyph(codes[cell + 1]);
         uint8_t* at = out + cell * kGlyphWidth;
@@ -134,78 +110,18 @@ template <bool kKeyed>
             std::memcpy(at + (line + 1) * kLineBytes, &lower, sizeof lower);
         }
     }
-    if (cell < cells) {
-        owed = Select(bank, owed, 1);
-        DrawStretchCell<kKeyed>(out + cell * kGlyphWidth, Glyph(codes[cell]), background);
-    }
-    return owed;
+    if (cell < cells) DrawCell<kKeyed>(out + cell * kGlyphWidth, Glyph(codes[cell]), background);
 }
 
-#ifdef GLYPH_ROWS_AVX2
-typedef uint8_t Pixels32 __attribute__((vector_size(32)));
-
-// Four cells at a time: two lines of cells 0 and 2 in one register, of
-// cells 1 and 3 in another, interleaved into two screen lines of 32 bytes.
-// The upper halves come in by an insert that reads memory, which costs no
-// shuffle, so each store costs one.
-template <bool kKeyed>
-[[gnu::target("avx2")]] unsigned DrawStretchQuads(uint8_t* out, const uint8_t* codes, unsigned cells,
-                                                  uint8_t background, uint8_t bank, unsigned owed) {
-    const Pixels32 backgrounds = Pixels32{} + background;
-    unsigned cell = 0;
-    for (; cell + 4 <= cells; cell += 4) {
-        const uint8_t* g0 = Glyph(codes[cell]);
-        const uint8_t* g1 = Glyph(codes[cell + 1]);
-        const uint8_t* g2 = Glyph(codes[cell + 2]);
-        const uint8_t* g3 = Glyph(codes[cell + 3]);
-        uint8_t* at = out + cell * kGlyphWidth;
-        owed = Select(bank, owed, 4);
-        for (unsigned line = 0; line < kGlyphLines; line += 2) {
-            const unsigned from = line * kGlyphWidth;
-            __m256i even = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g0 + from))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(g2 + from)), 1);
-            __m256i odd = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g1 + from))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(g3 + from)), 1);
-            if (kKeyed) {
-                Key(even, backgrounds);
-                Key(odd, backgrounds);
-            }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + line * kLineBytes), _mm256_unpacklo_epi64(even, odd));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + (line + 1) * kLineBytes),
-                                _mm256_unpackhi_epi64(even, odd));
-        }
-    }
-    return DrawStretchPairs<kKeyed>(out, codes, cell, cells, background, bank, owed);
-}
-#endif
-
-// Draws cells cells from out on, none of whose lines wrap, with the widest
-// stores the processor has. The cells go in column order, a few neighbours
-// at a time, each few whole before the next: cells 128 columns apart
-// overlap a line lower, so the later one must still land on top.
-template <bool kKeyed>
-unsigned DrawStretch(uint8_t* out, const uint8_t* codes, unsigned cells, uint8_t background, uint8_t bank,
-                     unsigned owed) {
-#ifdef GLYPH_ROWS_AVX2
-    if (CurrentPixelPath() != PixelPath::kPlain) {
-        return DrawStretchQuads<kKeyed>(out, codes, cells, background, bank, owed);
-    }
-#endif
-    return DrawStretchPairs<kKeyed>(out, codes, 0, cells, background, bank, owed);
-}
-
-// Every cell of a row lies in one bank, so the window is taken once, after
-// the first cell's selection. The bank is still selected once for each
-// cell, as the cell drawers do, since the machine may count or trace the
-// selections; with nothing else between them, where among the cells each
-// is made changes nothing.
+// Every cell of a row lies in one bank, so the window is taken once. The
+// bank is still selected once for each cell, as the cell drawers do, since
+// the machine may count or trace the selections; with nothing else between
+// them, making them all first changes nothing.
 template <bool kKeyed>
 void DrawRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t count, uint8_t background) {
     if (count == 0) return;
     const uint8_t bank = static_cast<uint8_t>(row / kRowsPerBank);
-    unsigned owed = Select(bank, count, 1);
+    for (unsigned i = 0; i < count; ++i) SetBank(bank);
     uint8_t* window = machine::VideoWindow();
     for (unsigned i = 0; i < count;) {
         const uint16_t offset = CellOffset(static_cast<uint16_t>(firstColumn + i), row);
@@ -220,10 +136,9 @@ void DrawRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t 
         // Offsets rise by 8 a cell up to the first cell that wraps.
         const unsigned unwrapped = (kLastUnwrappedOffset - offset) / kGlyphWidth + 1;
         const unsigned cells = std::min(count - i, unwrapped);
-        owed = DrawStretch<kKeyed>(window + offset, codes + i, cells, background, bank, owed);
+        DrawStretch<kKeyed>(window + offset, codes + i, cells, background);
         i += cells;
     }
-    Select(bank, owed, owed);  // those of the cells that wrap
 }
 
 }  // namespace

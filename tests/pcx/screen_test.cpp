@@ -251,15 +251,14 @@ TEST_F(Screen, OverlongLinesStayInsideTheLineBuffer) {
 // line block that keeps what each line leaves past its end, on pictures of
 // random codes: zero-length runs, runs past the line's end, lines drawn
 // wider than they are encoded (which show the leftovers of earlier lines
-// and earlier pictures), files cut anywhere. Catches a quicker decoder that
-// draws a pixel differently or leaves the block other than the rule does.
-// The kinds of pictures are those a quicker decoder treats apart: codes of
-// every length mixed; short runs of any colour, where a quick decoder may
-// take many bytes of data at once, told apart by their top bits; such runs
-// with a longer one now and then; long stretches of bytes of 192 and up,
-// where a byte's role (run code or colour) follows only from the stretch's
-// start, broken by a single low byte after an odd or an even count; and
-// files cut just after a run code, so that its colour is missing.
+// and earlier pictures), files cut anywhere. Catches a decoder that draws a
+// pixel differently or leaves the block other than the rule does. The kinds
+// of pictures: codes of every length mixed; short runs of any colour, told
+// apart by their top bits; such runs with a longer one now and then; long
+// stretches of bytes of 192 and up, where a byte's role (run code or
+// colour) follows only from the stretch's start, broken by a single low
+// byte after an odd or an even count; and files cut just after a run code,
+// so that its colour is missing.
 struct ModelDecoder {
     uint8_t block[1024] = {};
     std::vector<uint8_t> screen = std::vector<uint8_t>(64 * 1024, kPaper);
@@ -310,7 +309,7 @@ struct Noise {
     }
 };
 
-TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
+TEST_F(Screen, DecodingMatchesTheRuleCodeByCode) {
     ModelDecoder model;
     FillTheBlock(model);
     Noise next{2024};
@@ -378,12 +377,11 @@ TEST_F(Screen, QuickDecodingMatchesTheRuleCodeByCode) {
     }
 }
 
-// A quicker decoder may keep what it worked out about the data from line to
-// line, and change its way of decoding with the picture: long runs for
-// stretches of lines, short runs of any colour for others, lines of each
-// kind mixed, each line encoded on its own as paint programs write them.
-// Stretches of a few lines and of more than 16, in the 64 lines of a
-// screen bank, and files cut in the middle of any stretch.
+// Pictures whose runs change from line to line: long runs for stretches
+// of lines, short runs of any colour for others, each line encoded on its
+// own as paint programs write them. Stretches of a few lines and of more
+// than 16, in the 64 lines of a screen bank, and files cut in the middle of
+// any stretch.
 TEST_F(Screen, PicturesWhoseRunsChangeFromLineToLine) {
     ModelDecoder model;
     FillTheBlock(model);
@@ -422,13 +420,11 @@ TEST_F(Screen, PicturesWhoseRunsChangeFromLineToLine) {
     }
 }
 
-// A quicker decoder that takes the data 64 bytes at a time must still
-// finish a line's last run whole when its run code is the last byte of
-// such a stretch and its colour the first of the next: the run passes the
-// line's end, and the rest of it shows where the picture is drawn wider
-// than its lines. Runs of every length there, the line ending at the run's
-// first pixel or its second.
-TEST_F(Screen, LastRunOfALineWhoseColourLiesInTheNextStretchOfData) {
+// A line's last run passes the line's end whole into the block, and the
+// rest of it shows where the picture is drawn wider than its lines: runs of
+// every length after 63 single pixels, the line ending at the run's first
+// pixel or its second.
+TEST_F(Screen, ALinesLastRunPassesItsEndWhole) {
     for (uint8_t length = 1; length <= 63; ++length) {
         for (uint16_t bytesPerLine = 64; bytesPerLine <= 65; ++bytesPerLine) {
             SetUp();

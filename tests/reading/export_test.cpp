@@ -194,7 +194,9 @@ TEST(ExportNames, EveryNameIsOneFileOfTheCurrentDirectory) {
         EXPECT_FALSE(name.empty());
         EXPECT_EQ(name.find('/'), std::string::npos);
         EXPECT_EQ(name.find(".."), std::string::npos);
-        EXPECT_EQ(name.find('\0'), std::string::npos);
+        // A NUL among the table's characters would cut the name short.
+        for (uint8_t i = 1; i <= ExportNameTable[a - 1][0] && i < 15; ++i)
+            EXPECT_NE(ExportNameTable[a - 1][i], 0) << "character " << int(i);
         EXPECT_EQ(name.size() >= 4 ? name.substr(name.size() - 4) : "", ".txt");
     }
 }

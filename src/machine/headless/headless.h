@@ -97,8 +97,4 @@ void MoveMouse(uint16_t x, uint16_t y, bool left, bool right);
 // Ends the run: flushes the trace and the audio file. Exit calls it.
 void Finish();
 
-// True once an output asked for (the trace, a shot, the audio file) failed
-// to be written; the run then ends with kReplayOutputLost.
-bool OutputWasLost();
-
 }  // namespace machine::headless

@@ -47,8 +47,6 @@ void Finish() {
     std::fflush(stdout);
 }
 
-bool OutputWasLost() { return output_lost; }
-
 void EndRun(int code) {
     Finish();
     // Whatever the program ended with, a caller that asked for a file must
