@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The linters, run by CI before anything is built: shellcheck on every
-# shell script, pyflakes on every Python script, ESLint (pinned by
-# web/package-lock.json, its rules in web/eslint.config.mjs) on the web
-# page's scripts and its test. Each finding names its file and line; any
+# shell script, pyflakes on every Python script, the relative links of
+# every Markdown page, ESLint (pinned by web/package-lock.json, its rules
+# in web/eslint.config.mjs) on the web page's scripts and its test. Each finding names its file and line; any
 # finding fails the run, after every linter has had its say.
 #
 #   scripts/lint.sh [npm-folder]   (default build-lint/: ESLint installed there)
@@ -34,6 +34,10 @@ shellcheck -x --source-path=SCRIPTDIR "${shell[@]}" || failed+=(shellcheck)
 mapfile -t python < <(files '*.py')
 echo "pyflakes: ${#python[@]} scripts"
 pyflakes3 "${python[@]}" || failed+=(pyflakes)
+
+mapfile -t pages < <(files '*.md')
+echo "links: ${#pages[@]} Markdown pages"
+python3 scripts/check-doc-links.py "${pages[@]}" || failed+=(links)
 
 # ESLint from npm, pinned by the page's lock file, installed again only
 # when the lock file changed. The configuration is read from beside the
