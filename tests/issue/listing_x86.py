@@ -2,10 +2,11 @@
 processor (Unicorn) in real mode, with the ports they use answered by
 Python: the keyboard at 60h and 61h, the interrupt controller at 20h.
 
-The listings are written for TASM/MASM; nasm spells two things another way,
-and only those are changed: a segment override goes inside the brackets
-(es:[di] becomes [es:di]), and "seg Name" becomes the segment the test puts
-the data in (nasm's flat binaries have no relocations).
+The listings are written for TASM/MASM; nasm spells three things another
+way, and only those are changed: a segment override goes inside the
+brackets (es:[di] becomes [es:di]), a size has no "ptr" (dword ptr [b]
+becomes dword [b]), and "seg Name" becomes the segment the test puts the
+data in (nasm's flat binaries have no relocations).
 """
 import os
 import re
@@ -15,7 +16,7 @@ import tempfile
 from unicorn import Uc, UC_ARCH_X86, UC_MODE_16, UC_HOOK_INSN, UcError
 from unicorn.x86_const import (UC_X86_INS_IN, UC_X86_INS_OUT, UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CS,
                                UC_X86_REG_DI, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_IP, UC_X86_REG_SP,
-                               UC_X86_REG_SS)
+                               UC_X86_REG_SS, UC_X86_REG_EAX)
 
 CODE, DATA, STACK, VIDEO = 0x1000, 0x2000, 0x3000, 0xA000
 
@@ -24,6 +25,7 @@ def to_nasm(lines, segments=None):
     out = []
     for line in lines:
         line = re.sub(r'\b([cdes]s):\[', r'[\1:', line)
+        line = re.sub(r'\b(byte|word|dword)\s+ptr\b', r'\1', line)
         for name, value in (segments or {}).items():
             line = re.sub(r'\bseg\s+' + name + r'\b', '%d' % value, line)
         out.append(line)
@@ -70,6 +72,25 @@ def pixel_address(lines, points):
             return '(%d, %d): DI is %d, not %d' % (x, y, di, 320 * y + x)
         if uc.mem_read(VIDEO * 16 + di, 1)[0] != 0x5A:
             return '(%d, %d): the colour is not at A000h:%04Xh' % (x, y, di)
+    return None
+
+
+def fixed_point(lines, cases, result):
+    """A fixed-point snippet of the fixed-point article on the 386's 32-bit
+    registers, with a and b dwords in memory: for each (a, b), EAX against
+    result(a, b). Returns the first wrong answer, or None."""
+    source = ('bits 16\norg 0\n' + '\n'.join(to_nasm(lines)) + '\ndone: hlt\nalign 16\na: dd 0\nb: dd 0\n')
+    code = assemble(source)
+    at, done = len(code) - 8, _symbol(source, 'done')
+    for a, b in cases:
+        uc = machine(code)
+        uc.reg_write(UC_X86_REG_DS, CODE)
+        uc.mem_write(CODE * 16 + at, (a & 0xFFFFFFFF).to_bytes(4, 'little') + (b & 0xFFFFFFFF).to_bytes(4, 'little'))
+        uc.emu_start(CODE * 16, CODE * 16 + done, count=100)
+        got = uc.reg_read(UC_X86_REG_EAX)
+        got = got - (1 << 32) if got >= 1 << 31 else got
+        if got != result(a, b):
+            return '%d, %d gives %d, not %d' % (a, b, got, result(a, b))
     return None
 
 

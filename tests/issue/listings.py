@@ -29,6 +29,8 @@ What is not run, and why:
   13h article (22/1): two or three instructions that stop at "now write";
   the fades article's fade (21/8) and the RLE article's coder (18/8-9):
   pseudo-code;
+- the fixed-point article's pseudo-code (its own notation, not a language);
+  its 386 instructions are run;
 - the formulas between the listings (17/19, 25/2, 25/8, ...): one line of
   arithmetic each, no program.
 """
@@ -734,6 +736,16 @@ def run_asm_wait(lines, start):
 
 
 PIXEL_ADDRESS = (22, 2, 5, 11)
+# The fixed-point article's product and quotient of two 16.16 numbers.
+FIXED_PRODUCT = (20, 4, 12, 14)
+FIXED_QUOTIENT = (20, 5, 10, 14)
+ONE = 65536
+FIXED_CASES = [(int(1.5 * ONE), int(2.25 * ONE)), (7 * ONE, 3 * ONE), (-7 * ONE, 3 * ONE), (ONE // 2, -5 * ONE),
+               (-123456, -654321), (100 * ONE, ONE // 3), (1, 1)]
+
+
+def truncated(a, b):
+    return abs(a) // abs(b) * (1 if (a < 0) == (b < 0) else -1)
 # The scan-code handler, printed in two columns: the left one first.
 KEY_HANDLER = [(23, 3, 3, 14, 0, 45), (23, 3, 3, 14, 45, 80)]
 
@@ -758,6 +770,16 @@ def asm_listings(source_dir):
             print('listing asm pixel address: DI is 320 y + x, the colour lands there')
     except (RuntimeError, ValueError) as e:
         failed.append('asm pixel address: %s' % e)
+    for name, where, result in (('product', FIXED_PRODUCT, lambda a, b: (a * b) >> 16),
+                                ('quotient', FIXED_QUOTIENT, lambda a, b: truncated(a * ONE, b))):
+        try:
+            fault = listing_x86.fixed_point(cut(source_dir, *where), FIXED_CASES, result)
+            if fault:
+                failed.append('asm fixed-point %s: %s' % (name, fault))
+            else:
+                print('listing asm fixed-point %s: right for every pair, the negative ones too' % name)
+        except (RuntimeError, ValueError) as e:
+            failed.append('asm fixed-point %s: %s' % (name, e))
     try:
         lines = []
         for article, page, first, last, left, right in KEY_HANDLER:
