@@ -1,6 +1,7 @@
 // zindo-album's command line and its refusals: a clear message, a non-zero
 // exit, and nothing left that looks like an album.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -57,6 +58,8 @@ struct Refusal {
 
 void NoArchive(const TempDir&) {}
 void ArchiveIsAFolder(const TempDir& dir) { fs::create_directory(dir.path() / "zelkofru.n"); }
+void ArchiveIsAFifo(const TempDir& dir) { mkfifo((dir.path() / "zelkofru.n").c_str(), 0600); }
+void ArchiveIsDevZero(const TempDir& dir) { fs::create_symlink("/dev/zero", dir.path() / "zelkofru.n"); }
 void ShortArchive(const TempDir& dir) { dir.WriteFile("zelkofru.n", std::string(1000, 'x')); }
 void ParentIsAFile(const TempDir& dir) {
     albumtest::CopySampleIssue(dir);
@@ -71,7 +74,10 @@ void SomeoneElsesFolder(const TempDir& dir) {
 TEST(AlbumRefusals, ClearMessageNonZeroExitNothingWritten) {
     const Refusal refusals[] = {
         {"missing archive", NoArchive, "album", "zelkofru.n: No such file or directory"},
-        {"archive that cannot be read", ArchiveIsAFolder, "album", "zelkofru.n: cannot be read"},
+        {"archive that is a folder", ArchiveIsAFolder, "album", "zelkofru.n: not a regular file"},
+        // Neither holds the album: a FIFO nobody writes to, a device without end.
+        {"archive that is a FIFO", ArchiveIsAFifo, "album", "zelkofru.n: not a regular file"},
+        {"archive that is /dev/zero", ArchiveIsDevZero, "album", "zelkofru.n: not a regular file"},
         {"short archive", ShortArchive, "album", "zelkofru.n: 1000 bytes where the issue's archive holds 1139016"},
         {"DIR that cannot be made", ParentIsAFile, "notes/album", "cannot write beside"},
         {"DIR holding other files", SomeoneElsesFolder, "photos", "holds files that are no album"},

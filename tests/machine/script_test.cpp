@@ -1,5 +1,8 @@
 // The replay script and zindo-replay's command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <vector>
 
@@ -92,6 +95,36 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exit_code, 2) << flags[0];
         EXPECT_EQ(run.err.rfind("replay: ", 0), 0u) << flags[0] << ": " << run.err;
         EXPECT_EQ(run.out, "") << flags[0];
+    }
+}
+
+// Only a regular file is read as a script, without waiting and line by
+// line within bounds: a FIFO nobody writes to, a device without end and a
+// line of megabytes are usage errors at once, and what is echoed of a
+// script's word is cut short and shows no control byte.
+TEST(CommandLine, AScriptThatIsNoFileOfLinesIsAUsageError) {
+    const struct {
+        const char* what;
+        std::function<std::string(const testsupport::TempDir&)> make;  // the path to pass
+        const char* said;
+    } cases[] = {
+        {"a FIFO", [](const testsupport::TempDir& d) { mkfifo(d.Path("fifo").c_str(), 0600); return d.Path("fifo"); },
+         "is not a regular file"},
+        {"/dev/zero", [](const testsupport::TempDir&) { return std::string("/dev/zero"); }, "is not a regular file"},
+        {"a line of 2 MB", [](const testsupport::TempDir& d) { d.WriteFile("long", std::string(2 << 20, '7')); return d.Path("long"); },
+         "line 1: longer than"},
+        {"a long word with escapes", [](const testsupport::TempDir& d) {
+             d.WriteFile("word", "0 key \x1b]0;" + std::string(5000, 'A') + " down\n");
+             return d.Path("word");
+         }, "unknown key '\\x1B]0;AAAA"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        const auto run = testsupport::RunReplay(dir, "", {"--script", c.make(dir)});
+        EXPECT_EQ(run.exit_code, 2) << c.what;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_LT(run.err.size(), 300u) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what;
     }
 }
 

@@ -1,10 +1,13 @@
 // zindo-album DIR: the whole issue as pictures, text and web pages, run in
 // the folder that holds the issue, as the reader is.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -46,22 +49,37 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 // The archive must be there, readable and of the issue's layout before the
-// reader is started: a short archive would only show pages of zeros.
+// reader is started: a short archive would only show pages of zeros. Only
+// a regular file is: a FIFO would hold the album at its open, a device
+// would never end.
 void CheckArchive() {
-    std::ifstream file(kArchiveName, std::ios::binary);
-    if (!file) {
+    const int fd = open(kArchiveName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         throw std::runtime_error(std::string(kArchiveName) + ": " + std::strerror(errno) +
                                  " (run zindo-album in the folder that holds the issue)");
     }
-    std::string bytes(kArchiveBytes, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad() || (file.fail() && !file.eof())) {
-        throw std::runtime_error(std::string(kArchiveName) + ": cannot be read");
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw std::runtime_error(std::string(kArchiveName) + ": not a regular file");
     }
-    if (static_cast<uint32_t>(file.gcount()) < kArchiveBytes) {
-        throw std::runtime_error(std::string(kArchiveName) + ": " + std::to_string(file.gcount()) +
-                                 " bytes where the issue's archive holds " +
-                                 std::to_string(kArchiveBytes));
+    std::string bytes(kArchiveBytes, '\0');
+    size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        got += size_t(n);
+    }
+    close(fd);
+    if (failed) throw std::runtime_error(std::string(kArchiveName) + ": cannot be read");
+    if (got < kArchiveBytes) {
+        throw std::runtime_error(std::string(kArchiveName) + ": " + std::to_string(got) +
+                                 " bytes where the issue's archive holds " + std::to_string(kArchiveBytes));
     }
 }
 

@@ -1,8 +1,12 @@
 // zindo-replay's flags.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
 
 #include "machine/headless/headless_state.h"
 #include "machine/host/command_line_words.h"
@@ -24,6 +28,68 @@ std::string_view Usage() {
            "                    [--player refuse]\n"
            "       zindo-replay --help | --version\n";
 }
+
+namespace {
+
+// Far beyond any script a person or a test writes.
+constexpr size_t kMaxScriptLineBytes = 64 * 1024;
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;
+
+// A script is a file of lines a person wrote: only a regular file is read
+// (a FIFO would hold the run before it starts, a device such as /dev/zero
+// would never end), opened without waiting, and line by line within
+// bounds no script comes near.
+bool ReadScriptFile(const std::string& path, std::string& script, std::string& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "the script " + path + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file");
+        close(fd);
+        return false;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    script.clear();
+    std::string line;
+    int number = 0;
+    bool fine = true;
+    for (int c; fine && (c = std::getc(file)) != EOF;) {
+        if (c != '\n') {
+            line += char(c);
+            if (line.size() > kMaxScriptLineBytes) {
+                error = "the script " + path + ", line " + std::to_string(number + 1) + ": longer than " +
+                        std::to_string(kMaxScriptLineBytes) + " bytes";
+                fine = false;
+            }
+            continue;
+        }
+        ++number;
+        script += line;
+        script += '\n';
+        line.clear();
+        if (script.size() > kMaxScriptBytes) {
+            error = "the script " + path + " is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+            fine = false;
+        }
+    }
+    script += line;
+    if (fine && std::ferror(file)) {
+        error = "cannot read the script " + path;
+        fine = false;
+    }
+    std::fclose(file);
+    return fine;
+}
+
+}  // namespace
 
 bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::string& script,
                       std::string& error) {
@@ -79,23 +145,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::
             options.player_refuses = true;
         }
     }
-    if (!script_path.empty()) {
-        // A directory opens as a stream that reads as empty: it would pass
-        // for a script without events.
-        std::error_code ignored;
-        if (std::filesystem::is_directory(script_path, ignored)) {
-            error = "the script " + script_path + " is a directory";
-            return false;
-        }
-        std::ifstream in(script_path, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in || in.bad()) {
-            error = "cannot read the script " + script_path;
-            return false;
-        }
-        script = text.str();
-    }
+    if (!script_path.empty() && !ReadScriptFile(script_path, script, error)) return false;
     return true;
 }
 

@@ -19,6 +19,25 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// A word of the script as a usage error echoes it: cut to a length that
+// fits a line, control bytes shown as \xNN, never sent raw to a terminal.
+std::string Shown(std::string_view word) {
+    constexpr size_t kShownBytes = 40;
+    std::string out;
+    for (const char ch : word.substr(0, kShownBytes)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return word.size() > kShownBytes ? out + "..." : out;
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
@@ -63,7 +82,7 @@ bool ParseKey(std::string_view rest, Event& e, std::string& why) {
     } else if (ParseNumber(name, 0xFF, true, code)) {
         e.code = uint8_t(code);
     } else {
-        why = "unknown key '" + std::string(name) + "'";
+        why = "unknown key '" + Shown(name) + "'";
         return false;
     }
     if (action == "down") {
@@ -71,7 +90,7 @@ bool ParseKey(std::string_view rest, Event& e, std::string& why) {
     } else if (action == "up") {
         e.down = false;
     } else {
-        why = "expected down or up, not '" + std::string(action) + "'";
+        why = "expected down or up, not '" + Shown(action) + "'";
         return false;
     }
     return true;
@@ -91,7 +110,7 @@ bool ParseMouse(std::string_view rest, Event& e, std::string& why) {
         } else if (word == "right" && !e.right) {
             e.right = true;
         } else {
-            why = "unexpected '" + std::string(word) + "' after the mouse position";
+            why = "unexpected '" + Shown(word) + "' after the mouse position";
             return false;
         }
     }
@@ -103,7 +122,7 @@ bool ParseLine(std::string_view line, Event& e, std::string& why) {
     uint64_t ms = 0;
     const std::string_view time = NextWord(rest);
     if (!ParseNumber(time, UINT64_MAX / 1000, false, ms)) {
-        why = "expected a time in milliseconds, not '" + std::string(time) + "'";
+        why = "expected a time in milliseconds, not '" + Shown(time) + "'";
         return false;
     }
     e.time_us = ms * 1000;
@@ -150,12 +169,12 @@ bool ParseLine(std::string_view line, Event& e, std::string& why) {
         } else if (name == "HUP") {
             e.signal = SIGHUP;
         } else {
-            why = "signal takes TERM or HUP, not '" + std::string(name) + "'";
+            why = "signal takes TERM or HUP, not '" + Shown(name) + "'";
             return false;
         }
         return true;
     }
-    why = command.empty() ? "an event is missing after the time" : "unknown event '" + std::string(command) + "'";
+    why = command.empty() ? "an event is missing after the time" : "unknown event '" + Shown(command) + "'";
     return false;
 }
 
