@@ -351,12 +351,22 @@ def test_launcher_session(x, font):
         check(open(archive, "rb").read() == archive_bytes, "the hard-linked archive was written into")
         check(os.path.samefile(archive, path + "~"), "the hard link was not kept as its backup")
         check(not os.path.exists(os.path.join(BIN, name)), "the export landed beside the issue")
+        # A save that fails (a folder in the file's place) is said in the
+        # title and on standard error; the reader goes on.
+        os.remove(path)
+        os.makedirs(path)
+        run.xdo("key", "s")
+        title = wait_for(lambda: "not saved" in run.xdo("getwindowname", run.window) and
+                         run.xdo("getwindowname", run.window), 10, "the title telling the failed save")
+        check(f"{name} not saved: {path}: is a folder" in title, f"the title says {title!r}")
         run.xdo("key", "Escape")
         time.sleep(0.5)
         wait_for(run.still, 30, "the menu again")
         run.xdo("key", "Escape")
         code, out, err = run.finish()
         check(code == 0, f"--save-dir run: exit {code}\n{err}")
+        check(f"zindo: {name} not saved: {path}: is a folder" in err.splitlines(),
+              f"the failed save is not on standard error:\n{err}")
     finally:
         if run.process.poll() is None:
             run.process.kill()
