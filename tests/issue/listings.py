@@ -64,9 +64,9 @@ static void InitTables(void) {
 CASES = {}
 
 
-def case(name, cut, main, int16=True, before='', wrap=None, rename_main=False, declare=''):
-    CASES[name] = dict(cut=cut, main=main, int16=int16, before=before, wrap=wrap, rename_main=rename_main,
-                       declare=declare)
+def case(name, cut, main, int16=True, before='', rename_main=False):
+    # cut: (article, page, first line, last line[, how[, a wrapper with %s]])
+    CASES[name] = dict(cut=cut, main=main, int16=int16, before=before, rename_main=rename_main)
 
 
 # ── the coding school (article 17) ──────────────────────────────────────────
@@ -676,8 +676,6 @@ def c_listings(source_dir, work, archive, cc, cxx):
             failed.append('%s: %s' % (name, e))
             continue
         listing = '\n'.join(text).replace('0xA0000000L', 'PC_SCREEN_ADDRESS')
-        if c['wrap']:
-            listing = c['wrap'] % listing
         if c['rename_main']:
             listing = listing.replace('int main(void)', 'static int listing_main(void)', 1)
         constant = big_constants(listing) if c['int16'] else None
