@@ -21,7 +21,7 @@ function filesUnder(dir, prefix = '') {
 const files = filesUnder(pageDir);
 const hash = crypto.createHash('sha256');
 for (const name of files) hash.update(`${name}\0`).update(fs.readFileSync(path.join(pageDir, name)));
-const list = ['./', ...files.filter((f) => f !== 'index.html'), 'index.html'].map((f) => JSON.stringify(f)).join(', ');
+const list = files.map((f) => JSON.stringify(f)).join(', ');
 const worker = fs.readFileSync(template, 'utf8')
   .replace('@CACHE_VERSION@', hash.digest('hex').slice(0, 16))
   .replace('/* @CACHE_FILES@ */', list);

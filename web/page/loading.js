@@ -16,45 +16,75 @@ export class FetchFailure extends Error {
   }
 }
 
-// The bytes at url, with progress(received, total) as they come (total 0
-// when the server does not say). Throws a FetchFailure.
-export async function fetchBytes(name, url, progress) {
+// The response at url, its body passed on as it comes with
+// progress(received, total) (total 0 when the server does not say), so a
+// reader of it (the WebAssembly compiler) starts on the first bytes. A
+// failure rejects, or errors the body, with a FetchFailure.
+export async function fetchStreaming(name, url, progress, type = 'application/octet-stream') {
   const abort = new AbortController();
   let stalled = false;
   let timer = 0;
+  let received = 0, total = 0;
   const watch = () => {
     clearTimeout(timer);
     timer = setTimeout(() => { stalled = true; abort.abort(); }, kStallMs);
   };
-  let received = 0, total = 0;
-  watch();
-  try {
-    const response = await fetch(url, { signal: abort.signal });
-    if (!response.ok) throw new FetchFailure(name, url, response.status, response.statusText);
-    total = Number(response.headers.get('Content-Length')) || 0;
-    const chunks = [];
-    progress(0, total);
-    const body = response.body.getReader();
-    for (;;) {
-      watch();
-      const { done, value } = await body.read();
-      if (done) break;
-      chunks.push(value);
-      received += value.length;
-      progress(received, total);
-    }
-    const bytes = new Uint8Array(received);
-    let at = 0;
-    for (const c of chunks) { bytes.set(c, at); at += c.length; }
-    return bytes;
-  } catch (error) {
-    if (error instanceof FetchFailure) throw error;
+  const failure = () => {
     let reason = 'the network did not answer';
     if (stalled) reason = `no data came for ${kStallMs / 1000} seconds`;
     else if (received > 0) reason = `the transfer broke off after ${kib(received)}${total ? ` of ${kib(total)}` : ''}`;
-    throw new FetchFailure(name, url, 0, '', reason);
-  } finally {
+    return new FetchFailure(name, url, 0, '', reason);
+  };
+  watch();
+  let response;
+  try {
+    response = await fetch(url, { signal: abort.signal });
+  } catch {
     clearTimeout(timer);
+    throw failure();
+  }
+  if (!response.ok) {
+    clearTimeout(timer);
+    throw new FetchFailure(name, url, response.status, response.statusText);
+  }
+  total = Number(response.headers.get('Content-Length')) || 0;
+  progress(0, total);
+  const source = response.body.getReader();
+  let passed = null;
+  const body = new ReadableStream({
+    async pull(controller) {
+      watch();
+      try {
+        const { done, value } = await source.read();
+        if (done) {
+          clearTimeout(timer);
+          controller.close();
+          return;
+        }
+        received += value.length;
+        progress(received, total);
+        controller.enqueue(value);
+      } catch {
+        clearTimeout(timer);
+        passed.failure = failure();
+        controller.error(passed.failure);
+      }
+    },
+    cancel() { clearTimeout(timer); abort.abort(); },
+  });
+  // failure: what broke the body off, for a reader that says only that it broke.
+  passed = new Response(body, { headers: { 'Content-Type': type } });
+  passed.failure = null;
+  return passed;
+}
+
+// The bytes at url, as fetchStreaming brings them. Throws a FetchFailure.
+export async function fetchBytes(name, url, progress) {
+  const response = await fetchStreaming(name, url, progress);
+  try {
+    return new Uint8Array(await response.arrayBuffer());
+  } catch {
+    throw response.failure || new FetchFailure(name, url, 0, '', 'the transfer broke off');
   }
 }
 

@@ -7,7 +7,7 @@
 import { createSound } from './sound.js';
 import { placeScreen } from './placement.js';
 import { createKeyStrip, offeredDigits, pressKey, touchFirst, watchTouches } from './touch.js';
-import { FetchFailure, createLoadingPanel, fetchBytes } from './loading.js';
+import { FetchFailure, createLoadingPanel, fetchBytes, fetchStreaming } from './loading.js';
 
 const kIssueFiles = ['zelkofru.n', 'frunzelk.o'];
 
@@ -412,28 +412,35 @@ function loadScript(url) {
   });
 }
 
-// The program: its script, then its WebAssembly, compiled once for every run.
+// The program: its script and its WebAssembly side by side, the
+// WebAssembly compiled as it comes in, once for every run.
 let loadingProgram = null;
 function loadProgram() {
   if (program) return Promise.resolve();
   if (!loadingProgram) {
     loadingProgram = (async () => {
-      let name = 'zindo.js';
+      let script = Promise.resolve();
+      if (!window.createZindo) {
+        panel.start('zindo.js');
+        script = loadScript(new URL('zindo.js', location.href)).then(() => panel.done('zindo.js'));
+      }
+      const name = 'zindo.wasm';
+      const url = new URL(name, location.href);
       try {
-        if (!window.createZindo) {
-          panel.start(name);
-          await loadScript(new URL(name, location.href));
-          panel.done(name);
-        }
-        name = 'zindo.wasm';
-        const url = new URL(name, location.href);
-        const bytes = await fetchBytes(name, url, panel.start(name));
-        program = await WebAssembly.compile(bytes).catch(() => {
-          throw new FetchFailure(name, url.href, 0, '', 'not a program this browser can run');
-        });
+        const compiled = (async () => {
+          const response = await fetchStreaming(name, url, panel.start(name), 'application/wasm');
+          try {
+            return await WebAssembly.compileStreaming(response);
+          } catch {
+            throw response.failure || new FetchFailure(name, url.href, 0, '', 'not a program this browser can run');
+          }
+        })();
+        const [, wasm] = await Promise.all([script.catch((failure) => { panel.failed('zindo.js', failure); throw failure; }),
+                                            compiled.catch((failure) => { panel.failed(name, failure); throw failure; })]);
+        program = wasm;
         panel.done(name);
-      } catch (failure) {
-        panel.failed(name, failure);
+      } catch {
+        // Said on the panel, with "Try again".
       }
       loadingProgram = null;
     })();

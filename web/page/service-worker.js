@@ -18,9 +18,10 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The page's own files from the cache (the page itself whatever its
-// query: ?issue= names a folder, not another page); anything else, and
-// whatever the cache lacks, from the network.
+// The page's own files from the cache (the page itself, index.html, at
+// its folder's address and whatever its query: ?issue= names a folder,
+// not another page); anything else, and whatever the cache lacks, from
+// the network.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
@@ -28,6 +29,6 @@ self.addEventListener('fetch', (event) => {
   if (url.origin !== self.location.origin) return;
   const page = request.mode === 'navigate';
   event.respondWith(caches.open(kCache)
-    .then((cache) => cache.match(page ? new URL('./', self.location.href).href : request, { ignoreSearch: page }))
+    .then((cache) => cache.match(page ? new URL('index.html', self.location.href).href : request, { ignoreSearch: page }))
     .then((cached) => cached || fetch(request)));
 });
