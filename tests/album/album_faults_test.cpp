@@ -20,6 +20,7 @@
 
 #include "album_manifest.h"
 #include "album_run.h"
+#include "support/process_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -256,6 +257,57 @@ TEST_F(AlbumFaults, AKillAtAnyStepOfAReplaceLeavesAWholeAlbumAtDir) {
             EXPECT_EQ(EntriesIn(dir.path().string()), kIssueAndAlbum);
         }
     }
+}
+
+// DIR changed by someone between the album's last look at it and the
+// exchange of names: the exchange is held back two seconds (strace's
+// delay at the first renameat2, once the work folder is opened up), and
+// meanwhile a person writes their own index.html into DIR and swaps its
+// pictures folder for a link to a folder elsewhere holding the same
+// pictures. The earlier album is then removed only as far as its list
+// still vouches for it, through folders opened without following links:
+// the person's file is kept (and named), nothing outside DIR is removed.
+TEST_F(AlbumFaults, WhatChangesAfterTheCheckIsKeptAndNothingOutsideDirGoes) {
+    TempDir dir, outside;
+    ASSERT_NO_FATAL_FAILURE(ArrangeEarlierAlbum(dir));
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const testsupport::StartedProcess started = testsupport::StartProcess(
+        dir.path().string(),
+        {"strace", "-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0",
+         "-e", "trace=renameat2", "-e", "inject=renameat2:delay_enter=2000000:when=1", ZINDO_ALBUM_PATH, "album"});
+    // The work folder is opened up (0700 no more) just before the exchange.
+    const auto opened_up = [&] {
+        for (const std::string& name : EntriesIn(dir.path().string())) {
+            struct stat st;
+            if (name.rfind(".album.partial-", 0) == 0 && stat((dir.path() / name).c_str(), &st) == 0 &&
+                (st.st_mode & 0777) != 0700)
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!opened_up() && std::chrono::steady_clock::now() < deadline && kill(started.pid, 0) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(opened_up()) << "the album never came to its exchange";
+    std::ofstream(dir.path() / "album" / "index.html") << "<html>my own page</html>";
+    fs::rename(dir.path() / "album" / "pictures", outside.path() / "pictures");
+    fs::create_directory_symlink(outside.path() / "pictures", dir.path() / "album" / "pictures");
+    const std::vector<std::string> outside_before = FilesUnder(outside.path().string());
+    const ProcessRun run = testsupport::FinishProcess(started);
+    ASSERT_STRACE_RAN(run);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(IsWholeAlbum(dir.path() / "album"));
+    EXPECT_EQ(FilesUnder(outside.path().string()), outside_before) << "files outside DIR were removed";
+    EXPECT_FALSE(outside_before.empty());
+    // The earlier album's folder stays where the exchange put it, with the
+    // person's page in it, and is named.
+    std::string kept;
+    for (const std::string& name : EntriesIn(dir.path().string()))
+        if (name.rfind(".album.partial-", 0) == 0) kept = name;
+    ASSERT_FALSE(kept.empty()) << run.err;
+    EXPECT_EQ(dir.ReadFile(kept + "/index.html"), "<html>my own page</html>");
+    EXPECT_NE(run.err.find("kept as " + (dir.path() / kept).string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("index.html (changed since it was checked)"), std::string::npos) << run.err;
 }
 
 // ---- errors said as they are ----

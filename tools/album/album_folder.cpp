@@ -94,17 +94,77 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
     if (std::fclose(file) != 0 || !whole) Fail("cannot write " + path.string(), whole ? errno : error);
 }
 
-// Only what the earlier album's list vouches for goes; a folder that still
-// holds anything else stays, and is named.
-void RemoveEarlierAlbum(const fs::path& old, const EarlierAlbum& earlier) {
-    std::error_code error;
-    for (const std::string& name : earlier.files) fs::remove(old / name, error);
-    for (const std::string& name : earlier.folders) fs::remove(old / name, error);
-    fs::remove(old / kManifestName, error);
-    if (!fs::remove(old, error)) {
-        std::fprintf(stderr, "zindo-album: the earlier album's folder kept as %s: %s\n", old.c_str(),
-                     error ? error.message().c_str() : "it holds files zindo-album did not write");
+// A folder within root by its name in the album ("pictures/title.png"
+// gives the fd of "pictures" and base "title.png"), every step opened
+// without following a link: a folder swapped for a link leads nowhere.
+int OpenParentAt(int root, const std::string& name, std::string& base) {
+    int fd = dup(root);
+    size_t at = 0;
+    for (size_t slash = name.find('/'); fd >= 0 && slash != std::string::npos; slash = name.find('/', at)) {
+        const int next = openat(fd, name.substr(at, slash - at).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        at = slash + 1;
     }
+    base = name.substr(at);
+    return fd;
+}
+
+// The file goes only when it is, just before it goes, what the list says:
+// a regular file of the listed size and bytes, and still the one at the
+// name.
+bool RemoveIfAsListed(int root, const ManifestEntry& entry) {
+    std::string base;
+    const int parent = OpenParentAt(root, entry.name, base);
+    if (parent < 0) return false;
+    bool removed = false;
+    const int fd = openat(parent, base.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened, named;
+    uint64_t size = 0, hash = 0;
+    if (fd >= 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && uint64_t(opened.st_size) == entry.size &&
+        HashOpenFile(fd, size, hash) && size == entry.size && hash == entry.hash &&
+        fstatat(parent, base.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev) {
+        removed = unlinkat(parent, base.c_str(), 0) == 0;
+    }
+    if (fd >= 0) close(fd);
+    close(parent);
+    return removed;
+}
+
+bool RemoveFolderAt(int root, const std::string& name) {
+    std::string base;
+    const int parent = OpenParentAt(root, name, base);
+    if (parent < 0) return false;
+    const bool removed = unlinkat(parent, base.c_str(), AT_REMOVEDIR) == 0;
+    close(parent);
+    return removed;
+}
+
+// Only what the earlier album's list vouches for goes, each file compared
+// with the list once more as it goes, through folders opened without
+// following links; anything else (a person's file written since the check,
+// a folder swapped for a link) stays, and is named with where it is.
+void RemoveEarlierAlbum(const fs::path& old, const EarlierAlbum& earlier) {
+    const int root = open(old.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (root < 0) {
+        std::fprintf(stderr, "zindo-album: the earlier album's folder kept as %s: %s\n", old.c_str(),
+                     std::strerror(errno));
+        return;
+    }
+    std::vector<std::string> kept;
+    for (const ManifestEntry& entry : earlier.listed)
+        if (!RemoveIfAsListed(root, entry)) kept.push_back(entry.name + " (changed since it was checked)");
+    for (const std::string& name : earlier.folders)
+        if (!RemoveFolderAt(root, name)) kept.push_back(name + "/");
+    unlinkat(root, kManifestName, 0);
+    close(root);
+    if (rmdir(old.c_str()) == 0) return;
+    std::string what;
+    for (size_t i = 0; i < kept.size() && i < 5; ++i) what += (i ? ", " : "") + kept[i];
+    if (kept.size() > 5) what += " and " + std::to_string(kept.size() - 5) + " more";
+    std::fprintf(stderr, "zindo-album: the earlier album's folder kept as %s: it holds files zindo-album did not write%s%s\n",
+                 old.c_str(), what.empty() ? "" : ": ", what.c_str());
 }
 
 // Without a name exchange (NFS, some FUSE file systems) the earlier album

@@ -1,5 +1,8 @@
 #include "album_manifest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -73,22 +76,35 @@ void ContentHash::Add(std::string_view bytes) {
     }
 }
 
-bool HashFile(const fs::path& path, uint64_t& size, uint64_t& hash) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+bool HashOpenFile(int fd, uint64_t& size, uint64_t& hash) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
     ContentHash content;
     size = 0;
     char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        content.Add(std::string_view(buffer, got));
-        size += got;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        content.Add(std::string_view(buffer, size_t(got)));
+        size += uint64_t(got);
     }
-    const bool read = std::ferror(file) == 0;
-    const int error = errno;
-    std::fclose(file);
-    errno = error;
     hash = content.Value();
+    return true;
+}
+
+bool HashFile(const fs::path& path, uint64_t& size, uint64_t& hash) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool read = HashOpenFile(fd, size, hash);
+    const int error = errno;
+    close(fd);
+    errno = error;
     return read;
 }
 
@@ -146,11 +162,17 @@ std::string FirstForeignEntry(const fs::path& dir, EarlierAlbum& earlier) {
         if (f.name == kManifestName) continue;
         const auto entry = by_name.find(f.name);
         if (f.kind != Found::Kind::kFile || entry == by_name.end()) return f.name;
+        // The size first: a file of another size is told at once, however
+        // large (or sparse) it is.
+        struct stat st;
+        if (lstat((dir / f.name).c_str(), &st) == 0 && uint64_t(st.st_size) != entry->second->size)
+            return f.name + ", changed since zindo-album wrote it";
         uint64_t size = 0, hash = 0;
         if (!HashFile(dir / f.name, size, hash)) return f.name + ", which cannot be read";
         if (size != entry->second->size || hash != entry->second->hash)
             return f.name + ", changed since zindo-album wrote it";
         earlier.files.push_back(f.name);
+        earlier.listed.push_back(*entry->second);
     }
     for (const Found& f : found)
         if (f.kind == Found::Kind::kFolder) earlier.folders.push_back(f.name);

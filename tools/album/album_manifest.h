@@ -30,8 +30,11 @@ private:
 };
 
 // A file's size and hash as it stands; false with errno set when it cannot
-// be read.
+// be read or is no regular file (a link is not followed, a FIFO not waited
+// for).
 bool HashFile(const std::filesystem::path& path, uint64_t& size, uint64_t& hash);
+// The same of a file already open.
+bool HashOpenFile(int fd, uint64_t& size, uint64_t& hash);
 
 std::string ManifestText(const std::vector<ManifestEntry>& entries);
 // False when text is no such list.
@@ -40,6 +43,7 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries);
 // The parts of an earlier album that its list vouches for.
 struct EarlierAlbum {
     std::vector<std::string> files;    // as listed and found unchanged
+    std::vector<ManifestEntry> listed; // the same, with what the list says of each
     std::vector<std::string> folders;  // those that hold them, deepest first
 };
 
