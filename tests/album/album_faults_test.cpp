@@ -310,6 +310,32 @@ TEST_F(AlbumFaults, WhatChangesAfterTheCheckIsKeptAndNothingOutsideDirGoes) {
     EXPECT_NE(run.err.find("index.html (changed since it was checked)"), std::string::npos) << run.err;
 }
 
+// Work folders that runs killed part way (kill -9) left beside DIR: the
+// next run into DIR removes one that holds nothing but files it wrote
+// too, byte for byte, and names one that holds anything else, which stays.
+TEST_F(AlbumFaults, WorkFoldersOfKilledRunsAreFoundAndNamed) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(ArrangeEarlierAlbum(dir));
+    for (const char* left : {".album.partial-OnlyOurs", ".album.partial-Theirs"}) {
+        fs::create_directories(dir.path() / left / "pictures");
+        fs::copy_file(dir.path() / "album" / "pictures" / "title.png", dir.path() / left / "pictures" / "title.png");
+        fs::copy_file(dir.path() / "album" / "index.html", dir.path() / left / "index.html");
+    }
+    std::ofstream(dir.path() / ".album.partial-Theirs" / "notes.txt") << "mine\n";
+    const ProcessRun run = RunAlbum(dir.path().string(), {"album"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(IsWholeAlbum(dir.path() / "album"));
+    std::vector<std::string> want = kIssueAndAlbum;
+    want.insert(want.begin(), ".album.partial-Theirs");
+    EXPECT_EQ(EntriesIn(dir.path().string()), want);
+    EXPECT_EQ(dir.ReadFile(".album.partial-Theirs/notes.txt"), "mine\n");
+    EXPECT_NE(run.err.find((dir.path() / ".album.partial-Theirs").string() +
+                           ", left by an earlier run that was stopped, is kept as it is: it holds notes.txt"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("OnlyOurs"), std::string::npos) << run.err;
+}
+
 // ---- errors said as they are ----
 
 TEST_F(AlbumFaults, AFileSizeLimitIsSaidOnceAndLeavesNothing) {

@@ -5,12 +5,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -200,6 +202,81 @@ std::FILE* CreateNewFile(const fs::path& path) {
     return file;
 }
 
+namespace {
+
+// The hidden folders of earlier runs into the same DIR: work folders a
+// kill left, and earlier albums moved aside by the two-rename commit.
+std::vector<fs::path> FindLeftovers(const fs::path& target) {
+    std::vector<fs::path> found;
+    const std::string stem = "." + target.filename().string() + ".";
+    std::error_code error;
+    for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(stem + "partial-", 0) != 0 && name.rfind(stem + "old-", 0) != 0) continue;
+        if (fs::is_directory(it->symlink_status(error))) found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// "" when every entry under folder is a regular file that list holds with
+// the same size and bytes, or a folder; else the first that is not.
+std::string FirstNotWritten(const fs::path& folder, const std::vector<ManifestEntry>& list,
+                            const std::string& manifest, std::vector<ManifestEntry>& files,
+                            std::vector<std::string>& folders) {
+    std::map<std::string, const ManifestEntry*> by_name;
+    for (const ManifestEntry& e : list) by_name.emplace(e.name, &e);
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::none, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        const std::string name = fs::relative(it->path(), folder, error).generic_string();
+        const fs::file_status status = it->symlink_status(error);
+        if (fs::is_directory(status)) {
+            folders.push_back(name);
+            continue;
+        }
+        uint64_t size = 0, hash = 0;
+        if (!fs::is_regular_file(status) || !HashFile(it->path(), size, hash)) return name;
+        if (name == kManifestName) {
+            ContentHash ours;
+            ours.Add(manifest);
+            if (size != manifest.size() || hash != ours.Value()) return name;
+            continue;
+        }
+        const auto entry = by_name.find(name);
+        if (entry == by_name.end() || entry->second->size != size || entry->second->hash != hash) return name;
+        files.push_back(*entry->second);
+    }
+    if (error) return "(" + error.message() + ")";
+    std::sort(folders.begin(), folders.end(), std::greater<>());
+    return "";
+}
+
+}  // namespace
+
+void SweepLeftovers(const AlbumFolder& album) {
+    const std::string manifest = ManifestText(album.written);
+    for (const fs::path& left : album.leftovers) {
+        std::vector<ManifestEntry> files;
+        std::vector<std::string> folders;
+        const std::string foreign = FirstNotWritten(left, album.written, manifest, files, folders);
+        if (foreign.empty()) {
+            const int root = open(left.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (root >= 0) {
+                for (const ManifestEntry& entry : files) RemoveIfAsListed(root, entry);
+                for (const std::string& name : folders) RemoveFolderAt(root, name);
+                unlinkat(root, kManifestName, 0);
+                close(root);
+            }
+            if (rmdir(left.c_str()) == 0) continue;
+        }
+        std::fprintf(stderr,
+                     "zindo-album: %s, left by an earlier run that was stopped, is kept as it is: it holds %s\n",
+                     left.c_str(), foreign.empty() ? "what could not be removed" :
+                     (foreign + ", which this run did not write as it is there").c_str());
+    }
+}
+
 AlbumFolder PrepareAlbumFolder(const std::string& dir) {
     ThrowIfStopped();
     AlbumFolder album;
@@ -207,6 +284,7 @@ AlbumFolder PrepareAlbumFolder(const std::string& dir) {
     if (!target.has_filename()) target = target.parent_path();  // "DIR/"
     album.target = target;
     CheckTarget(target);
+    album.leftovers = FindLeftovers(target);
     const mode_t mask = umask(0);
     umask(mask);
     album.mode = 0777 & ~mask;

@@ -27,6 +27,8 @@ struct AlbumFolder {
     uint64_t bytes = 0;            // written so far
     int files = 0;
     std::vector<ManifestEntry> written;
+    // Hidden work folders beside DIR that earlier runs left (a kill -9).
+    std::vector<std::filesystem::path> leftovers;
 };
 
 // Checks that DIR can be made (it does not exist, is empty, or holds an
@@ -51,5 +53,10 @@ std::string ReadAlbumFile(const AlbumFolder& album, const std::string& name);
 // by exchanging the two names when DIR stands, then removing the earlier
 // album as far as its own list names it.
 void CommitAlbumFolder(AlbumFolder& album);
+// The hidden folders earlier runs left beside DIR: each removed when it
+// holds nothing but files this run wrote too, byte for byte (nothing of
+// anyone's is lost), else named on standard error and left as it is.
+void SweepLeftovers(const AlbumFolder& album);
+
 // Removes the work folder after a failure; DIR stays as it was.
 void DiscardAlbumFolder(AlbumFolder& album);

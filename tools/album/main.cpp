@@ -200,10 +200,13 @@ int MakeAlbum(const std::string& dir) {
         EndProgress();
         WriteWebPages(folder, album);
         CommitAlbumFolder(folder);
+        SweepLeftovers(folder);
     } catch (const std::exception& e) {
         EndReader();
         EndProgress();
         DiscardAlbumFolder(folder);
+        for (const std::filesystem::path& left : folder.leftovers)
+            std::fprintf(stderr, "zindo-album: %s was left by an earlier run that was stopped\n", left.c_str());
         // A failure that a stop brought about is the stop.
         const int stop = StopSignal();
         std::fprintf(stderr, "zindo-album: %s\nzindo-album: no album written\n",
