@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,42 @@ TEST(FileReplacement, AFailedPictureLeavesTheEarlierFileAndNoPartOfTheNewOne) {
             EXPECT_EQ(dir.ReadFile("shot.png"), "the earlier shot");
         } else {
             EXPECT_TRUE(Entries(dir).empty());
+        }
+    }
+}
+
+// A stream over the new file: a write cut short by the file size limit
+// commits what was written where the DOS rule asks for that, and with
+// earlier files kept leaves the earlier file where it was, untouched.
+TEST(FileReplacement, AStreamCutShortCommitsOnlyUnderTheDosRule) {
+    for (const bool dos : {true, false}) {
+        SCOPED_TRACE(dos ? "the DOS rule" : "earlier files kept");
+        TempDir dir;
+        dir.WriteFile("a.txt", "a person's file");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            auto file = std::make_unique<machine::host::FileReplacement>();
+            if (!file->Open(dir.Path("a.txt"), dos ? kDos : kDesktop)) _exit(3);
+            std::FILE* stream = machine::host::StreamOver(std::move(file), dos);
+            std::setvbuf(stream, nullptr, _IONBF, 0);
+            const std::string bytes(300, 'x');
+            const size_t put = std::fwrite(bytes.data(), 1, bytes.size(), stream);
+            std::fclose(stream);
+            _exit(put == 100 ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (dos) {
+            EXPECT_EQ(dir.ReadFile("a.txt"), std::string(100, 'x'));
+            EXPECT_EQ(Entries(dir), std::vector<std::string>{"a.txt"});
+        } else {
+            EXPECT_EQ(dir.ReadFile("a.txt"), "a person's file");
+            EXPECT_EQ(Entries(dir), std::vector<std::string>{"a.txt"});
         }
     }
 }

@@ -10,7 +10,8 @@
 // and a symbolic link, a folder or a FIFO at the name makes the create
 // fail, as any refused export does, with the thing at the name left as it
 // was: it is not the program's to remove. What the program wrote before a
-// failed write (a full disk) is what the file holds, as on DOS.
+// failed write (a full disk) is what the file holds, as on DOS, unless the
+// machine keeps earlier files: then the earlier file stays as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +90,11 @@ std::FILE* DosCreate(const char* name) {
         errno = file->ErrorNumber();
         return nullptr;
     }
-    std::FILE* stream = host::StreamOver(std::move(file), true, [](const host::FileReplacement& done, bool committed) {
+    // What DOS leaves after a failed write (the bytes that went out) is
+    // what the file holds; where an earlier file is kept, a failed write
+    // leaves it in place instead, untouched.
+    const bool commit_partial = !create_rule.keep_earlier;
+    std::FILE* stream = host::StreamOver(std::move(file), commit_partial, [](const host::FileReplacement& done, bool committed) {
         last_save.written = committed;
         last_save.same = done.WasTheSame();
         last_save.kept_as = done.KeptAs();

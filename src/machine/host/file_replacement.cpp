@@ -213,10 +213,10 @@ bool FileReplacement::Commit() {
     const bool synced = !how_.sync || fsync(fd_) == 0;
     const int sync_error = errno;
     const bool was_written = !failed_;
-    if (how_.keep_earlier && was_written) {
+    if (how_.keep_earlier) {
         struct stat st;
         if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if (SameAsEarlier()) {
+            if (was_written && SameAsEarlier()) {
                 same_ = true;
                 Abandon();
                 return true;
