@@ -24,6 +24,7 @@ const keyStrip = document.getElementById('keys');
 let run = null;      // the run on show
 let issue = null;    // the issue the runs read (an issueFrom... below)
 let program = null;  // the compiled program, once loaded
+let goodIssue = null;  // the last issue read without a failure
 
 // ------------------------------------------------------------ the screen ---
 
@@ -271,7 +272,10 @@ function filesOfEntry(entry) {
 // A new issue replaces the one being read only when the person says so.
 function readIssue(files) {
   if (!files) return;
-  if (run && !run.ended && !window.confirm('Stop reading this issue and open the new one?')) return;
+  if (run && !run.ended) {
+    if (!window.confirm('Stop reading this issue and open the new one?')) return;
+    goodIssue = run.issue;
+  }
   issue = issueFromDisk(files);
   startRun();
 }
@@ -360,6 +364,7 @@ function pageOf(thisRun) {
     ended(code) {
       thisRun.ended = true;
       thisRun.sound.close();
+      if (code === 0) goodIssue = thisRun.issue;
       window.zindo.exitCode = code;
       status.textContent = code === 0 ? 'The reader has ended.' : `The reader has ended (exit code ${code}).`;
       startAgain.hidden = false;
@@ -392,7 +397,17 @@ async function startRun() {
   stage.focus();
   thisRun.module.callMain([]);
 }
-startAgain.addEventListener('click', () => startRun());
+// After a failure, Start again goes back to the issue read before it (a
+// new one that fails fails again), or fetches anew what the server did
+// not have.
+startAgain.addEventListener('click', () => {
+  if (window.zindo.exitCode !== 0 && goodIssue && goodIssue !== issue) {
+    issue = goodIssue;
+  } else if (issue.folder && [...issue.entries.values()].some((e) => !e.waiting && !e.bytes)) {
+    issue = issueFromFolder(issue.folder);
+  }
+  startRun();
+});
 
 // ------------------------------------------------------------- loading ---
 

@@ -19,9 +19,10 @@ const kTypes = {
 };
 
 // Serves each folder of roots under its own prefix ('/' for the page).
-// Returns the server and its base address; fetched paths are recorded, and
-// in fetches each with its Sec-Fetch-Dest (the page's worklet, its script,
-// or 'empty' for the fetches of the page and of its service worker).
+// Returns the server and its base address; the paths of the files it sent
+// are recorded in fetched, and every request in fetches with its
+// Sec-Fetch-Dest (the page's worklet, its script, or 'empty' for the
+// fetches of the page and of its service worker) and its status.
 // A fault (faults[path]) answers a request in its own way when it returns
 // true.
 export async function serve(roots, faults = {}) {
@@ -34,13 +35,14 @@ export async function serve(roots, faults = {}) {
       ? path.join(roots[prefix], decodeURIComponent(url.pathname.slice(prefix.length))) : null;
     // A folder is its index.html, as static hosts serve it.
     if (file && url.pathname.endsWith('/')) file = path.join(file, 'index.html');
-    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const found = file && fs.existsSync(file) && fs.statSync(file).isFile();
+    fetches.push({ path: url.pathname, dest: request.headers['sec-fetch-dest'] || '', status: found ? 200 : 404 });
+    if (!found) {
       response.writeHead(404);
       response.end();
       return;
     }
     fetched.push(url.pathname);
-    fetches.push({ path: url.pathname, dest: request.headers['sec-fetch-dest'] || '' });
     if (faults[url.pathname] && faults[url.pathname](request, response, file)) return;
     response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                               'Content-Length': fs.statSync(file).size });

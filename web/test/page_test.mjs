@@ -306,6 +306,13 @@ test('a missing archive is the fatal error; an issue picked from the disk is rea
   // Under the program's message, the file and what the server said.
   assert.match(await textScreen(page),
                /Fatal system error\.\n+zelkofru\.n: HTTP 404 Not Found\n\(in http:\/\/127\.0\.0\.1:\d+\/missing\/\)/);
+  // Start again asks the server again for what it did not have.
+  const asked = () => server.fetches.filter((f) => f.path === '/missing/zelkofru.n').length;
+  const before = asked();
+  await page.click('#start-again');
+  await answerSetup(page, '5');
+  await until('the fatal error again', async () => (await page.evaluate(() => window.zindo.exitCode)) === 10);
+  assert.equal(asked(), before + 1);
 
   // The person's own copy of the issue, its names in capitals as a DOS
   // disk gives them.
