@@ -181,3 +181,16 @@ class XServer:
             self.process.wait(5)
         except subprocess.TimeoutExpired:
             self.process.kill()
+
+
+def check_presentation(log):
+    """The window was presented the way ZINDO_PRESENTATION asked: the frame
+    log's renderer line says 2 for our own loops into the window's
+    framebuffer, 0 or 1 for a renderer's texture."""
+    asked = os.environ.get("ZINDO_PRESENTATION")
+    taken = [fields[2] for fields in log if fields[1] == "renderer"]
+    check(taken, "the frame log names no renderer")
+    if asked == "surface":
+        check(taken[-1] == "2", f"asked for the surface, presented by renderer {taken[-1]}")
+    elif asked == "texture":
+        check(taken[-1] in ("0", "1"), f"asked for a texture, presented by renderer {taken[-1]}")

@@ -27,20 +27,27 @@ TEST(Presentation, EnlargesByWholeMultiplesBeforeAnyFilter) {
         {640, 480, 640, 480, ScaleMode::kSharp, 0, 0, 640, 480, 1, 1, false},
         {640, 480, 1280, 960, ScaleMode::kSharp, 0, 0, 1280, 960, 2, 2, false},
         {640, 480, 1920, 1080, ScaleMode::kInteger, 320, 60, 1280, 960, 2, 2, false},
-        // 320x200 at 4:3: 4 times, then 800 rows filtered to 960 (rows
+        // Elsewhere it fills the 4:3 area too: enlarged past it, then shrunk.
+        {640, 480, 1366, 768, ScaleMode::kSharp, 171, 0, 1024, 768, 2, 2, true},
+        {640, 480, 1920, 1080, ScaleMode::kSharp, 240, 0, 1440, 1080, 3, 3, true},
+        // 320x200 at 4:3: 4 times across, 5 times down shrunk to 960 (rows
         // of 4 and 5 pixels without the filter).
-        {320, 200, 1280, 960, ScaleMode::kSharp, 0, 0, 1280, 960, 4, 4, true},
-        {320, 200, 2560, 1920, ScaleMode::kSharp, 0, 0, 2560, 1920, 8, 9, true},
+        {320, 200, 1280, 960, ScaleMode::kSharp, 0, 0, 1280, 960, 4, 5, true},
+        {320, 200, 2560, 1920, ScaleMode::kSharp, 0, 0, 2560, 1920, 8, 10, true},
         {320, 200, 1600, 1200, ScaleMode::kSharp, 0, 0, 1600, 1200, 5, 6, false},
-        // Integer mode keeps every pixel a block of the same size.
-        {320, 200, 1280, 960, ScaleMode::kInteger, 0, 80, 1280, 800, 4, 4, false},
-        {320, 200, 2560, 1920, ScaleMode::kInteger, 0, 60, 2560, 1800, 8, 9, false},
+        // Integer mode keeps every row the same height, in a 4:3 area.
+        {320, 200, 1280, 960, ScaleMode::kInteger, 106, 80, 1067, 800, 4, 4, true},
+        {320, 200, 2560, 1920, ScaleMode::kInteger, 80, 60, 2400, 1800, 8, 9, true},
+        {320, 200, 1600, 1200, ScaleMode::kInteger, 0, 0, 1600, 1200, 5, 6, false},
         // The text screen, 720x400 at 4:3.
-        {720, 400, 1440, 1080, ScaleMode::kSharp, 0, 0, 1440, 1080, 2, 2, true},
-        {720, 400, 2160, 1620, ScaleMode::kInteger, 0, 10, 2160, 1600, 3, 4, false},
+        {720, 400, 1440, 1080, ScaleMode::kSharp, 0, 0, 1440, 1080, 2, 3, true},
+        {720, 400, 1280, 960, ScaleMode::kInteger, 106, 80, 1067, 800, 2, 2, true},
+        {720, 400, 2160, 1620, ScaleMode::kInteger, 13, 10, 2133, 1600, 3, 4, true},
         // Smaller than the screen at 1x: integer mode cannot, so it filters.
-        {720, 400, 640, 480, ScaleMode::kSharp, 0, 0, 640, 480, 1, 1, true},
-        {720, 400, 640, 480, ScaleMode::kInteger, 0, 0, 640, 480, 1, 1, true},
+        {720, 400, 640, 480, ScaleMode::kSharp, 0, 0, 640, 480, 1, 2, true},
+        {720, 400, 640, 480, ScaleMode::kInteger, 0, 0, 640, 480, 1, 2, true},
+        // Integer mode never narrows the text screen below its 720 columns.
+        {720, 400, 1366, 768, ScaleMode::kInteger, 171, 0, 1024, 768, 2, 2, true},
     };
     for (const PresentCase& c : cases) {
         const Presentation p = Present(c.screen_w, c.screen_h, c.out_w, c.out_h, c.mode);
@@ -54,9 +61,12 @@ TEST(Presentation, EnlargesByWholeMultiplesBeforeAnyFilter) {
         EXPECT_EQ(p.kx, c.kx) << what;
         EXPECT_EQ(p.ky, c.ky) << what;
         EXPECT_EQ(p.filtered, c.filtered) << what;
-        // The enlarged picture never exceeds the area it is filtered to.
-        EXPECT_LE(p.kx * c.screen_w, std::max(p.rect.w, c.screen_w)) << what;
-        EXPECT_LE(p.ky * c.screen_h, std::max(p.rect.h, c.screen_h)) << what;
+        // The enlarged picture is the smallest whole multiple that covers
+        // the area: the filter only shrinks, by less than two.
+        EXPECT_GE(p.kx * c.screen_w, p.rect.w) << what;
+        EXPECT_GE(p.ky * c.screen_h, p.rect.h) << what;
+        EXPECT_LT((p.kx - 1) * c.screen_w, p.rect.w) << what;
+        EXPECT_LT((p.ky - 1) * c.screen_h, p.rect.h) << what;
     }
 }
 
@@ -94,67 +104,100 @@ namespace {
 
 using machine::sdl::DrawPresentation;
 
-// Rows alternately white and black, 320x200 at 4:3 in 1280x960: each
-// source row must cover the same area of the window (4.8 rows), where a
-// plain stretch gives rows of 4 and 5; and columns stay exact blocks.
-TEST(Presentation, SharpFilterGivesEveryRowTheSameHeight) {
-    const int w = 320, h = 200, out_w = 1280, out_h = 960;
-    std::vector<uint8_t> rgb(size_t(w) * h * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const uint8_t v = y % 2 == 0 ? 255 : 0;
-            uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
-            p[0] = v;
-            p[1] = v;
-            p[2] = uint8_t(x);  // tells the columns apart
+// Stripes two pixels wide, alternately white and black, rows or columns:
+// each stripe must cover the same length of the window (twice the area's
+// length over the screen's), where a plain stretch gives lengths that
+// differ by a whole pixel, with at most one blended output pixel at each
+// edge. (Two pixels, so that a stripe is wider than its two edges even
+// where the screen is shrunk.)
+struct StripeCase {
+    int w, h, out_w, out_h;
+    ScaleMode mode;
+};
+
+// The white stripes' lengths along one axis, reading output line 0 of the
+// other; fails when an edge is softer than one pixel.
+std::vector<double> WhiteStripes(const std::vector<uint32_t>& out, int out_w, const Presentation& p, bool rows) {
+    const int length = rows ? p.rect.h : p.rect.w;
+    std::vector<double> runs;
+    double previous = -1, pending = 0;
+    int blended = 0;
+    for (int i = 0; i < length; ++i) {
+        const uint32_t pixel = rows ? out[size_t(p.rect.y + i) * out_w + size_t(p.rect.x)]
+                                    : out[size_t(p.rect.y) * out_w + size_t(p.rect.x + i)];
+        const double v = double(pixel >> 16) / 255.0;
+        if (v != 0.0 && v != 1.0) {
+            pending += v;
+            EXPECT_LE(++blended, 1) << "an edge softer than one pixel at " << i;
+            continue;
+        }
+        if (v != previous) {
+            if (v == 1.0) runs.push_back(pending);
+            if (v == 0.0 && !runs.empty()) runs.back() += pending;
+        } else {
+            EXPECT_EQ(blended, 0) << "a blend inside a stripe at " << i;
+        }
+        if (v == 1.0) runs.back() += 1;
+        previous = v;
+        pending = 0;
+        blended = 0;
+    }
+    return runs;
+}
+
+TEST(Presentation, SharpFilterGivesEveryRowAndColumnTheSameSize) {
+    const StripeCase cases[] = {
+        {320, 200, 1280, 960, ScaleMode::kSharp},   {320, 200, 1366, 768, ScaleMode::kSharp},
+        {320, 200, 1021, 767, ScaleMode::kSharp},   {640, 480, 1366, 768, ScaleMode::kSharp},
+        {640, 480, 1920, 1080, ScaleMode::kSharp},  {640, 480, 1021, 767, ScaleMode::kSharp},
+        {720, 400, 1366, 768, ScaleMode::kSharp},   {720, 400, 1920, 1080, ScaleMode::kSharp},
+        {720, 400, 1021, 767, ScaleMode::kSharp},   {720, 400, 1920, 1080, ScaleMode::kInteger},
+        {320, 200, 1280, 960, ScaleMode::kInteger},
+    };
+    for (const StripeCase& c : cases) {
+        for (const bool rows : {true, false}) {
+            const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " in " +
+                                     std::to_string(c.out_w) + "x" + std::to_string(c.out_h) +
+                                     (c.mode == ScaleMode::kSharp ? " sharp" : " integer") +
+                                     (rows ? " rows" : " columns");
+            SCOPED_TRACE(what);
+            std::vector<uint8_t> rgb(size_t(c.w) * c.h * 3);
+            for (int y = 0; y < c.h; ++y) {
+                for (int x = 0; x < c.w; ++x) {
+                    const uint8_t v = (rows ? y : x) / 2 % 2 == 0 ? 255 : 0;
+                    uint8_t* px = &rgb[(size_t(y) * c.w + x) * 3];
+                    px[0] = px[1] = px[2] = v;
+                }
+            }
+            const Presentation p = Present(c.w, c.h, c.out_w, c.out_h, c.mode);
+            // Every mode fills a 4:3 area.
+            EXPECT_NEAR(double(p.rect.w) / p.rect.h, 4.0 / 3.0, 0.005);
+            std::vector<uint32_t> out(size_t(c.out_w) * c.out_h, 0xDEADBEEF);
+            int first = 0, end = 0;
+            DrawPresentation(rgb.data(), c.w, c.h, p, 0, c.h, out.data(), size_t(c.out_w), first, end);
+            EXPECT_EQ(first, p.rect.y);
+            EXPECT_EQ(end, p.rect.y + p.rect.h);
+            const std::vector<double> runs = WhiteStripes(out, c.out_w, p, rows);
+            const int screen = rows ? c.h : c.w;
+            ASSERT_EQ(runs.size(), size_t(screen / 4));
+            const double each = 2.0 * double(rows ? p.rect.h : p.rect.w) / screen;
+            // Give or take what a linear filter spreads over an edge; a
+            // plain stretch is a whole pixel off somewhere.
+            for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_NEAR(runs[i], each, 0.45) << "white stripe " << i;
         }
     }
+}
+
+// Only the output rows a changed source row reaches are drawn again.
+TEST(Presentation, DrawsAgainOnlyWhatAChangedRowReaches) {
+    const int w = 320, h = 200, out_w = 1280, out_h = 960;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 / 3);
     const Presentation p = Present(w, h, out_w, out_h, ScaleMode::kSharp);
     ASSERT_TRUE(p.filtered);
     std::vector<uint32_t> out(size_t(out_w) * out_h, 0xDEADBEEF);
     int first = 0, end = 0;
     DrawPresentation(rgb.data(), w, h, p, 0, h, out.data(), size_t(out_w), first, end);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(end, out_h);
-    std::vector<double> shade(static_cast<size_t>(out_h));
-    for (int oy = 0; oy < out_h; ++oy) {
-        const uint32_t* line = &out[size_t(oy) * out_w];
-        for (int ox = 0; ox < out_w; ++ox) {
-            ASSERT_EQ(line[ox] & 0xFF, uint32_t(ox / 4) & 0xFF) << "column " << ox << " row " << oy;
-            ASSERT_EQ(line[ox] >> 16, (line[ox] >> 8) & 0xFF);
-            ASSERT_EQ(line[ox] >> 16, line[0] >> 16) << "a row is one shade across";
-        }
-        shade[size_t(oy)] = double(line[0] >> 16) / 255.0;
-    }
-    // Runs of pure white and black rows with at most two blended rows at
-    // each edge (the filter softens an edge by one enlarged row, 1.2 rows
-    // here); a blend's white belongs to the white run beside it.
-    std::vector<double> white_runs;
-    double previous = -1, pending = 0;
-    int blended = 0;
-    for (int oy = 0; oy < out_h; ++oy) {
-        const double v = shade[size_t(oy)];
-        if (v != 0.0 && v != 1.0) {
-            pending += v;
-            ASSERT_LE(++blended, 2) << "an edge softer than the filter makes it, at row " << oy;
-            continue;
-        }
-        if (v != previous) {
-            if (v == 1.0) white_runs.push_back(pending);  // black, then white
-            if (v == 0.0 && !white_runs.empty()) white_runs.back() += pending;  // white, then black
-        } else {
-            ASSERT_EQ(blended, 0) << "a blend inside a run at row " << oy;
-        }
-        if (v == 1.0) white_runs.back() += 1;
-        previous = v;
-        pending = 0;
-        blended = 0;
-    }
-    ASSERT_EQ(white_runs.size(), size_t(h / 2));
-    // 4.8 rows each, give or take what a linear filter spreads over an
-    // edge; a plain stretch gives 4 and 5.
-    for (size_t i = 1; i + 1 < white_runs.size(); ++i) EXPECT_NEAR(white_runs[i], 4.8, 0.45) << "white row " << 2 * i;
-    // Only the rows a changed source row reaches are drawn again.
     std::vector<uint32_t> again(size_t(out_w) * out_h, 0);
     DrawPresentation(rgb.data(), w, h, p, 100, 101, again.data(), size_t(out_w), first, end);
     EXPECT_GE(first, 479);

@@ -1,6 +1,12 @@
 // Where the card's screen lands in the window, and the mouse's way back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "machine/sdl/screen_mapping.h"
 
 namespace {
@@ -9,38 +15,63 @@ using machine::sdl::OpeningScale;
 using machine::sdl::OutputRect;
 using machine::sdl::OutputToScreen;
 using machine::sdl::PlaceScreen;
+using machine::sdl::Present;
+using machine::sdl::ScaleMode;
 using machine::sdl::ScreenPoint;
 
+// The cases the web page's layout is tested against too: under "cases"
+// {"output": [w, h], "rect": [x, y, w, h]}, the same for every mode of
+// the card; under "integer_cases" the desktop's integer mode, each with
+// its "screen": [w, h] first.
 struct PlaceCase {
-    int screen_w, screen_h, out_w, out_h;
+    int screen_w = 0, screen_h = 0, out_w = 0, out_h = 0;
     OutputRect expected;
 };
 
-TEST(ScreenMapping, PlacesBothModesOnAFourByThreeMonitor) {
-    const PlaceCase cases[] = {
-        // 640x480: whole multiples, centred.
-        {640, 480, 640, 480, {0, 0, 640, 480}},
-        {640, 480, 1280, 960, {0, 0, 1280, 960}},
-        {640, 480, 800, 600, {80, 60, 640, 480}},
-        {640, 480, 1920, 1080, {320, 60, 1280, 960}},
-        {640, 480, 1279, 2000, {319, 760, 640, 480}},
-        // Smaller than one multiple: shrunk, still 4:3.
-        {640, 480, 500, 400, {0, 12, 500, 375}},
-        {640, 480, 400, 200, {66, 0, 267, 200}},
-        // 320x200: tall pixels stretched to the largest 4:3 area.
-        {320, 200, 640, 480, {0, 0, 640, 480}},
-        {320, 200, 1920, 1080, {240, 0, 1440, 1080}},
-        {320, 200, 800, 480, {80, 0, 640, 480}},
-        {320, 200, 1000, 1000, {0, 125, 1000, 750}},
-        // Nothing to draw into.
-        {640, 480, 0, 0, {0, 0, 0, 0}},
-    };
-    for (const PlaceCase& c : cases) {
-        const OutputRect r = PlaceScreen(c.screen_w, c.screen_h, c.out_w, c.out_h);
-        EXPECT_EQ(r.x, c.expected.x) << c.screen_w << " in " << c.out_w << "x" << c.out_h;
-        EXPECT_EQ(r.y, c.expected.y) << c.screen_w << " in " << c.out_w << "x" << c.out_h;
-        EXPECT_EQ(r.w, c.expected.w) << c.screen_w << " in " << c.out_w << "x" << c.out_h;
-        EXPECT_EQ(r.h, c.expected.h) << c.screen_w << " in " << c.out_w << "x" << c.out_h;
+std::vector<PlaceCase> ReadPlacementCases(const std::string& list) {
+    std::ifstream in(ZINDO_PLACEMENT_CASES);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    const size_t from = text.find("\"" + list + "\"");
+    if (from == std::string::npos) return {};
+    const size_t to = text.find(']', text.find("}\n ]", from));
+    const std::string part = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const std::regex one(
+        R"(\{\s*(?:"screen":\s*\[(\d+),\s*(\d+)\],\s*)?"output":\s*\[(\d+),\s*(\d+)\],\s*"rect":\s*\[(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\]\s*\})");
+    std::vector<PlaceCase> cases;
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), one); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        auto number = [&](int i) { return m[i].matched ? std::stoi(m[i].str()) : 0; };
+        PlaceCase c;
+        c.screen_w = number(1);
+        c.screen_h = number(2);
+        c.out_w = number(3);
+        c.out_h = number(4);
+        c.expected = OutputRect{number(5), number(6), number(7), number(8)};
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST(ScreenMapping, PlacesEveryModeAsTheSharedTableSays) {
+    const std::vector<PlaceCase> sharp = ReadPlacementCases("cases");
+    ASSERT_GE(sharp.size(), 20u) << ZINDO_PLACEMENT_CASES;
+    const int screens[][2] = {{640, 480}, {320, 200}, {720, 400}};
+    for (const PlaceCase& c : sharp) {
+        for (const auto& screen : screens) {
+            const OutputRect r = Present(screen[0], screen[1], c.out_w, c.out_h, ScaleMode::kSharp).rect;
+            EXPECT_EQ(r, c.expected) << screen[0] << "x" << screen[1] << " in " << c.out_w << "x" << c.out_h
+                                     << " sharp: got " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            EXPECT_EQ(PlaceScreen(screen[0], screen[1], c.out_w, c.out_h), c.expected);
+        }
+    }
+    const std::vector<PlaceCase> integer = ReadPlacementCases("integer_cases");
+    ASSERT_GE(integer.size(), 20u) << ZINDO_PLACEMENT_CASES;
+    for (const PlaceCase& c : integer) {
+        const OutputRect r = Present(c.screen_w, c.screen_h, c.out_w, c.out_h, ScaleMode::kInteger).rect;
+        EXPECT_EQ(r, c.expected) << c.screen_w << "x" << c.screen_h << " in " << c.out_w << "x" << c.out_h
+                                 << " integer: got " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }
 }
 

@@ -207,22 +207,42 @@ def own_lines(err):
     return kept
 
 
-def window_shows(window_rgb, window_w, rect, scale, screen, screen_w, what, cursor=None):
-    """The window's pixels in rect are the screen's, each an equal block
-    (the blinking cursor's cell aside)."""
+def inside_one_pixel(o, out_len, screen_len):
+    """The screen pixel that output pixel o lies wholly inside, or None where
+    o straddles an edge and the filter blends two."""
+    first, last = o * screen_len // out_len, ((o + 1) * screen_len - 1) // out_len
+    return first if first == last else None
+
+
+def window_shows(window_rgb, window_w, rect, screen, screen_w, screen_h, what, cursor=None):
+    """The window's pixels in rect are the screen's: every output pixel that
+    lies wholly inside one screen pixel is that pixel (the blinking cursor's
+    cell aside), and the bars around rect are black."""
     x0, y0, w, h = rect
-    kx, ky = scale
-    differ = 0
+    differ = compared = 0
     for y in range(0, h, 3):
+        sy = inside_one_pixel(y, h, screen_h)
+        if sy is None:
+            continue
         for x in range(0, w, 3):
-            if cursor and cursor[0] == y // ky // 16 and cursor[1] == x // kx // 9:
+            sx = inside_one_pixel(x, w, screen_w)
+            if sx is None or (cursor and cursor[0] == sy // 16 and cursor[1] == sx // 9):
                 continue
             i = ((y0 + y) * window_w + x0 + x) * 3
-            got = window_rgb[i:i + 3]
-            j = ((y // ky) * screen_w + x // kx) * 3
-            want = screen[j:j + 3]
-            differ += got != want
-    check(differ == 0, f"{what}: {differ} sampled window pixels differ from the screen at {kx}x{ky}")
+            j = (sy * screen_w + sx) * 3
+            if window_rgb[i:i + 3] != screen[j:j + 3]:
+                if differ < 5:
+                    print(f"{what}: window {x0 + x},{y0 + y} {window_rgb[i:i + 3].hex()} "
+                          f"screen {sx},{sy} {screen[j:j + 3].hex()}")
+                differ += 1
+            compared += 1
+    check(compared * 9 * 12 >= w * h, f"{what}: only {compared} window pixels lie inside one screen pixel")
+    check(differ == 0, f"{what}: {differ} of {compared} sampled window pixels differ from the screen in {rect}")
+    window_h = len(window_rgb) // 3 // window_w
+    bars = [(x, y) for y in range(0, window_h, 7) for x in range(0, window_w, 7)
+            if not (x0 <= x < x0 + w and y0 <= y < y0 + h)]
+    lit = sum(1 for x, y in bars if window_rgb[(y * window_w + x) * 3:(y * window_w + x) * 3 + 3] != b"\0\0\0")
+    check(lit == 0, f"{what}: {lit} pixels of the bars around {rect} are not black")
 
 
 def replay_menu_after_keys(person):
@@ -254,7 +274,8 @@ def replay_menu_after_keys(person):
 def test_launcher_session(x, font):
     person = Person()
     menu_ref, exports = replay_menu_after_keys(person)
-    # 1280x960: the text screen at 1x across and 2x down, the menu at 2x.
+    # 1280x960 in integer mode: the text screen's rows at 2x in a 4:3 area
+    # (1067x800), the menu at 2x.
     run = Run(x, person, ["--scale", "2", "--scale-mode", "integer"])
     try:
         run.open()
@@ -271,7 +292,7 @@ def test_launcher_session(x, font):
         while len(seen) < 2 and time.monotonic() < deadline:
             seen.add(compare_text_screen(run.screenshot()[2], reference, (9, 0), "the dialog"))
         check(seen == {True, False}, f"the cursor does not blink: seen {seen}")
-        window_shows(run.window_shot(), 1280, (280, 80, 720, 800), (1, 2), reference, 720, "the dialog", (9, 0))
+        window_shows(run.window_shot(), 1280, (106, 80, 1067, 800), reference, 720, 400, "the dialog", (9, 0))
 
         run.xdo("type", "x5")  # a key out of range, dropped; then no sound
         run.menu_after_keys()
@@ -279,7 +300,7 @@ def test_launcher_session(x, font):
         check((w, h) == (640, 480), f"the menu's shot is {w}x{h}")
         differ = sum(1 for i in range(0, len(menu), 3) if menu[i:i + 3] != menu_ref[2][i:i + 3])
         check(differ == 0, f"menu after {MENU_KEYS}: {differ} pixels differ from the replay's shot")
-        window_shows(run.window_shot(), 1280, (0, 0, 1280, 960), (2, 2), menu, 640, "the menu")
+        window_shows(run.window_shot(), 1280, (0, 0, 1280, 960), menu, 640, 480, "the menu")
 
         # The export goes into the reader's own folder in the documents
         # folder, where a person's own file of that name is kept, not lost.

@@ -11,7 +11,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import (XServer, check, need_tools, read_frame_log, read_png_rgb,  # noqa: E402
+from desktop_support import (XServer, check, check_presentation, need_tools, read_frame_log, read_png_rgb,  # noqa: E402
                              retraces_since_change, scratch_with_issue, wait_for, wait_for_window)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -29,7 +29,8 @@ class Session:
         self.audio = os.path.join(folder, "audio.raw")
         env = x.env()
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio, ZINDO_FRAME_LOG=self.frame_log)
-        env.pop("SDL_RENDER_DRIVER", None)
+        if "ZINDO_PRESENTATION" not in env:
+            env.pop("SDL_RENDER_DRIVER", None)
         master, slave = pty.openpty()
         self.master = master
         self.slave = slave
@@ -145,6 +146,7 @@ def main():
             raise
         geometry = session.xdo("getwindowgeometry", session.window)
         check("640x480" in geometry, f"window is not 640x480 at scale 1: {geometry}")
+        check_presentation(session.log())
         session.xdo("windowfocus", "--sync", session.window)
         time.sleep(1.0)
         session.xdo("key", "space")  # the title's "any key", through the console keyboard

@@ -21,22 +21,26 @@ OutputRect Centred(int w, int h, int out_w, int out_h) {
     return OutputRect{(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
+// The width of a 4:3 area h high, rounded to the nearest pixel.
+int FourThirdsOf(int h) { return static_cast<int>((int64_t{h} * 4 + 1) / 3); }
+
+// The whole multiple a screen side of `screen` pixels is enlarged by before
+// it is filtered to `area`: exactly area / screen where that is whole, else
+// the next larger one, so that the filter only ever shrinks (by less than
+// two once the area is as large as the screen) and softens an edge by at
+// most one output pixel.
+int WholeMultipleFor(int screen, int area) { return std::max((area + screen - 1) / screen, 1); }
+
 }  // namespace
 
 OutputRect PlaceScreen(int screen_w, int screen_h, int out_w, int out_h) {
     if (screen_w <= 0 || screen_h <= 0 || out_w <= 0 || out_h <= 0) return OutputRect{};
-    const bool square_pixels = screen_w * 3 == screen_h * 4;
-    if (square_pixels) {
-        const int scale = std::min(out_w / screen_w, out_h / screen_h);
-        if (scale >= 1) return Centred(screen_w * scale, screen_h * scale, out_w, out_h);
-    }
     // The largest 4:3 area: as wide as the output unless that is too tall.
     int w = out_w;
     int h = static_cast<int>((int64_t{w} * 3 + 2) / 4);
     if (h > out_h) {
         h = out_h;
-        w = static_cast<int>((int64_t{h} * 4 + 1) / 3);
-        w = std::min(w, out_w);
+        w = std::min(FourThirdsOf(h), out_w);
     }
     return Centred(w, h, out_w, out_h);
 }
@@ -45,16 +49,15 @@ Presentation Present(int screen_w, int screen_h, int out_w, int out_h, ScaleMode
     Presentation p;
     p.rect = PlaceScreen(screen_w, screen_h, out_w, out_h);
     if (p.rect.w <= 0 || p.rect.h <= 0) return p;
-    const int kx = p.rect.w / screen_w;
-    const int ky = p.rect.h / screen_h;
-    if (mode == ScaleMode::kInteger && kx >= 1 && ky >= 1) {
-        p.kx = kx;
-        p.ky = ky;
-        p.rect = Centred(screen_w * kx, screen_h * ky, out_w, out_h);
-        return p;
+    if (mode == ScaleMode::kInteger) {
+        // Rows of one whole height, the width the 4:3 of it; never so
+        // narrow that columns of the screen would be lost.
+        int ky = out_h / screen_h;
+        while (ky >= 1 && FourThirdsOf(screen_h * ky) > out_w) --ky;
+        if (ky >= 1 && FourThirdsOf(screen_h * ky) >= screen_w) p.rect = Centred(FourThirdsOf(screen_h * ky), screen_h * ky, out_w, out_h);
     }
-    p.kx = std::max(kx, 1);
-    p.ky = std::max(ky, 1);
+    p.kx = WholeMultipleFor(screen_w, p.rect.w);
+    p.ky = WholeMultipleFor(screen_h, p.rect.h);
     p.filtered = p.kx * screen_w != p.rect.w || p.ky * screen_h != p.rect.h;
     return p;
 }

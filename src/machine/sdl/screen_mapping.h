@@ -20,23 +20,27 @@ struct ScreenPoint {
 };
 
 // The rectangle a screen of screen_w x screen_h pixels fills in an output of
-// out_w x out_h, centred, black bars around it. Both modes of the card fill
-// a 4:3 monitor: 640x480 has square pixels and is drawn at the largest whole
-// multiple that fits (crisp pixels), or shrunk to fit when even one does
-// not; 320x200 has tall pixels and is stretched to the largest 4:3 area.
+// out_w x out_h, centred, black bars around it: the largest 4:3 area, the
+// same for every mode of the card (640x480, 320x200, the 720x400 text
+// screen), as a 4:3 monitor shows them all.
 OutputRect PlaceScreen(int screen_w, int screen_h, int out_w, int out_h);
 
 // How a screen is brought to the window's size: whole multiples, then a
 // sharp-edged filter for what is left (default: every screen pixel stays a
-// block of equal size, its edges at most one output pixel soft), or whole
-// multiples only, letterboxed.
+// block of equal size, its edges at most one output pixel soft), or rows
+// of whole multiples only, letterboxed.
 enum class ScaleMode { kSharp, kInteger };
 
 // How a screen of screen_w x screen_h is drawn in an output of out_w x
 // out_h: its picture enlarged kx times across and ky times down (each
 // pixel a block, no rows of uneven height), then, when filtered, brought
 // to rect by a linear filter; rect is exactly kx x ky the screen otherwise.
-// Integer mode keeps to whole multiples while one fits, else it is sharp.
+// Sharp mode fills PlaceScreen's area, enlarged to the whole multiple at
+// or just above it and shrunk by the filter. Integer mode keeps every row
+// the same whole number of output rows, in the largest 4:3 area whose
+// height is a whole multiple of the screen's and whose width keeps every
+// column (640x480 is then whole both ways; the others are filtered across
+// only); where no such area fits, it is sharp.
 struct Presentation {
     OutputRect rect;
     int kx = 1;

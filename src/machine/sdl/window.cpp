@@ -176,13 +176,21 @@ bool OnXServerWithoutWindowManager() {
 // The window's renderer: the accelerated one SDL picks, unless that would
 // be OpenGL drawn by the CPU, where SDL's own software renderer draws the
 // same into the window's plain framebuffer for far less. A renderer named
-// in SDL_RENDER_DRIVER is taken as it is.
+// in SDL_RENDER_DRIVER is taken as it is. ZINDO_PRESENTATION chooses the
+// way for a test or a person who wants the other one: "texture" a
+// renderer always (SDL_RENDER_DRIVER=software gives the texture path with
+// no GPU), "surface" our own loops into the window's framebuffer wherever
+// its pixels allow.
 SDL_Renderer* CreateRenderer() {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const char* presentation = std::getenv("ZINDO_PRESENTATION");
+    const std::string_view way = presentation ? presentation : "";
+    const bool surface_asked = way == "surface";
+    const bool texture_asked = way == "texture";
     SDL_Renderer* chosen = nullptr;
-    if ((asked && *asked) || !OnXServerWithoutDirectRendering()) {
+    if (!surface_asked && (texture_asked || (asked && *asked) || !OnXServerWithoutDirectRendering())) {
         chosen = SDL_CreateRenderer(window, -1, 0);
-        if (chosen && !(asked && *asked) && RendersOnSoftwareGl(chosen)) {
+        if (chosen && !texture_asked && !(asked && *asked) && RendersOnSoftwareGl(chosen)) {
             SDL_DestroyRenderer(chosen);
             chosen = nullptr;
         }
@@ -191,7 +199,7 @@ SDL_Renderer* CreateRenderer() {
         // The picture goes to the window's framebuffer as it is, not
         // through yet another (OpenGL) renderer SDL would put under it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!(asked && *asked)) {
+        if (!texture_asked && (surface_asked || !(asked && *asked))) {
             const SDL_Surface* surface = SDL_GetWindowSurface(window);
             if (surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
                 surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF) {
