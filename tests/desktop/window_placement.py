@@ -44,11 +44,18 @@ class WindowManager:
 
 
 def shows_in_place(run, size, screen, mode, what):
-    """The machine's picture of its screen at the placement's rect."""
-    w, h, shot = run.screenshot()
+    """The machine's picture of its screen at the placement's rect. The
+    title turns its pages by itself: the window's shot counts only when the
+    machine's pictures before and after it are the same (the text screen's
+    blinking cursor is left out of the comparison instead)."""
+    for _ in range(5):
+        w, h, shot = run.screenshot()
+        window = run.window_shot()
+        if screen == (720, 400) or run.screenshot()[2] == shot:
+            break
     check((w, h) == screen, f"{what}: the screen is {w}x{h}")
     rect = placement(screen, size, mode)
-    window_shows(run.window_shot(), size[0], rect, shot, w, h, f"{what} at {size[0]}x{size[1]} {mode}",
+    window_shows(window, size[0], rect, shot, w, h, f"{what} at {size[0]}x{size[1]} {mode}",
                  (9, 0) if screen == (720, 400) else None)
 
 
