@@ -28,20 +28,18 @@ struct PlaceCase {
     OutputRect expected;
 };
 
-std::vector<PlaceCase> ReadPlacementCases(const std::string& list) {
+// The integer mode's cases are the ones that name their screen.
+std::vector<PlaceCase> ReadPlacementCases(bool integer) {
     std::ifstream in(ZINDO_PLACEMENT_CASES);
     std::stringstream whole;
     whole << in.rdbuf();
-    const std::string text = whole.str();
-    const size_t from = text.find("\"" + list + "\"");
-    if (from == std::string::npos) return {};
-    const size_t to = text.find(']', text.find("}\n ]", from));
-    const std::string part = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const std::string part = whole.str();
     const std::regex one(
         R"(\{\s*(?:"screen":\s*\[(\d+),\s*(\d+)\],\s*)?"output":\s*\[(\d+),\s*(\d+)\],\s*"rect":\s*\[(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\]\s*\})");
     std::vector<PlaceCase> cases;
     for (auto it = std::sregex_iterator(part.begin(), part.end(), one); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
+        if (m[1].matched != integer) continue;
         auto number = [&](int i) { return m[i].matched ? std::stoi(m[i].str()) : 0; };
         PlaceCase c;
         c.screen_w = number(1);
@@ -55,7 +53,7 @@ std::vector<PlaceCase> ReadPlacementCases(const std::string& list) {
 }
 
 TEST(ScreenMapping, PlacesEveryModeAsTheSharedTableSays) {
-    const std::vector<PlaceCase> sharp = ReadPlacementCases("cases");
+    const std::vector<PlaceCase> sharp = ReadPlacementCases(false);
     ASSERT_GE(sharp.size(), 20u) << ZINDO_PLACEMENT_CASES;
     const int screens[][2] = {{640, 480}, {320, 200}, {720, 400}};
     for (const PlaceCase& c : sharp) {
@@ -66,7 +64,7 @@ TEST(ScreenMapping, PlacesEveryModeAsTheSharedTableSays) {
             EXPECT_EQ(PlaceScreen(screen[0], screen[1], c.out_w, c.out_h), c.expected);
         }
     }
-    const std::vector<PlaceCase> integer = ReadPlacementCases("integer_cases");
+    const std::vector<PlaceCase> integer = ReadPlacementCases(true);
     ASSERT_GE(integer.size(), 20u) << ZINDO_PLACEMENT_CASES;
     for (const PlaceCase& c : integer) {
         const OutputRect r = Present(c.screen_w, c.screen_h, c.out_w, c.out_h, ScaleMode::kInteger).rect;

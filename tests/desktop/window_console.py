@@ -139,7 +139,14 @@ class Run:
             print(self.process.poll(), self.process.stderr.read1().decode(errors="replace") if self.process.poll()
                   is not None else "")
             raise
-        self.xdo("windowfocus", "--sync", self.window)
+        try:
+            self.xdo("windowfocus", "--sync", self.window)
+        except subprocess.CalledProcessError:
+            # A busy machine can be slower to replace a new window than
+            # the settling wait allows: the window found again.
+            time.sleep(1.0)
+            self.window = wait_for_window(self.xdo)
+            self.xdo("windowfocus", "--sync", self.window)
 
     def log(self):
         return read_frame_log(self.frame_log)
