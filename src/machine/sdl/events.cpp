@@ -1,6 +1,8 @@
 // The window's events, turned into what the machine's devices do: key
 // bytes for the keyboard controller, motion and buttons for the mouse
 // driver, the close button as the end of the run.
+#include <algorithm>
+
 #include "machine/machine.h"
 #include "machine/pc/key_delivery.h"
 #include "machine/sdl/sdl_machine.h"
@@ -103,17 +105,23 @@ void PumpEventsAtRetrace(bool socket_silent, int64_t now) {
 
 void WaitForEvents(int timeout_ms) {
     CheckSignals();
+    const int64_t now_ns = NowNs();
+    PresentFrameAfterBlank(now_ns, false);
+    // A frame whose blank ends during the wait is shown when it does.
+    const int64_t frame_in_ns = PendingFrameInNs(now_ns);
+    if (frame_in_ns >= 0) timeout_ms = std::min<int64_t>(timeout_ms, (frame_in_ns + 999'999) / 1'000'000);
     if (!WindowIsOpen()) {
         SDL_Delay(static_cast<Uint32>(timeout_ms));
-        return;
+    } else {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout_ms)) {
+            NoteEvent();
+            Handle(event);
+        }
+        PumpEvents();
     }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms)) {
-        NoteEvent();
-        Handle(event);
-    }
-    PumpEvents();
     CheckSignals();
+    PresentFrameAfterBlank(NowNs(), false);
 }
 
 // The first poll after a retrace finds the window's events just taken by
@@ -122,6 +130,7 @@ void WaitForEvents(int timeout_ms) {
 // process's wake-ups' cost every frame.
 void ProgramPoll() {
     CheckSignals();
+    PresentFrameAfterBlank(NowNs(), false);
     if (polled_since_retrace) {
         keyboard::ProgramLooked();
         WaitForEvents(kSpinWaitMs);

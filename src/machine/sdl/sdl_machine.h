@@ -153,6 +153,14 @@ void NoteEventsTaken();
 // Forces the next retrace to convert and draw its frame.
 void ForgetShownFrame();
 
+// Shows the frame of the last retrace once its blank is over (now_ns past
+// it, or blank_over: the program waits for the next retrace); a no-op when
+// it was shown already. The program's polls and waits call it.
+void PresentFrameAfterBlank(int64_t now_ns, bool blank_over);
+// How long until the blank of a frame not yet shown is over (0: it is);
+// -1 when every frame was shown. A wait of the program ends by then.
+int64_t PendingFrameInNs(int64_t now_ns);
+
 // Shows the text screen with its blinking cursor when the window is the
 // console and the card is in text mode; draws only what changed.
 void PresentTextScreen();

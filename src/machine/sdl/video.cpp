@@ -21,6 +21,23 @@ namespace {
 RetraceGrid grid{0, card::kRate70Hz};
 long long retraces = 0;
 
+// A retrace's frame is what the card holds when its blank ends, as a VGA
+// scans it out: the palette and the pixels the program writes in the blank
+// after its retrace wait are in it. The frame waits for the first of the
+// program's next machine calls that comes after the blank, or for its next
+// retrace wait, whichever comes first; until it is shown the program writes
+// nothing the monitor could have missed.
+bool frame_pending = false;
+int64_t blank_end_ns = 0;
+int64_t pending_woke_ns = 0;
+
+// The blank of each timing: the lines of a frame that are not shown (49 of
+// the 400-line timing's 449, 45 of the 480-line timing's 525).
+int64_t BlankNs(int rate_hz) {
+    const int64_t period_ns = 1'000'000'000LL / rate_hz;
+    return rate_hz == card::kRate60Hz ? period_ns * 45 / 525 : period_ns * 49 / 449;
+}
+
 // The window's picture as RGB, converted only when the frame changed
 // (pc/shown_frame.h tells).
 std::vector<uint8_t> rgb;
@@ -75,6 +92,31 @@ void ForgetShownFrame() {
     shown_text_valid = false;
 }
 
+int64_t PendingFrameInNs(int64_t now_ns) {
+    if (!frame_pending) return -1;
+    return blank_end_ns > now_ns ? blank_end_ns - now_ns : 0;
+}
+
+void PresentFrameAfterBlank(int64_t now_ns, bool blank_over) {
+    if (!frame_pending || (!blank_over && now_ns < blank_end_ns)) return;
+    frame_pending = false;
+    if (!card::GraphicsMode()) return;
+    // The whole picture goes to the window at once, so a fade never shows
+    // two palettes in one frame.
+    const bool changed = monitor::TakeGraphicsFrameIfChanged();
+    if (changed) {
+        int w = 0, h = 0;
+        FrameToRgb(card::Mode() == card::kModeVesa, card::Memory(), card::LineBytes(), card::Dac(), w, h, rgb);
+        ShowFrame(w, h, rgb.data());
+    }
+    // A frame shown is logged when it was; one that showed nothing new,
+    // when its retrace woke.
+    if (changed)
+        LogEvent("retrace", retraces, 1);
+    else
+        LogEventAt(pending_woke_ns, "retrace", retraces, 0);
+}
+
 void PresentTextScreen() {
     if (!Config().window_console || !WindowIsOpen() || card::Mode() != kModeText) return;
     const uint64_t frame = uint64_t(NowNs() - text_clock_start_ns) * card::kRate70Hz / 1'000'000'000;
@@ -105,6 +147,8 @@ void VideoModeSet() {
         CloseWindow();
     }
     grid = RetraceGrid{NowNs(), card::RetraceRateHz()};
+    // The last retrace of the mode before is not shown in this one.
+    frame_pending = false;
     ForgetShownFrame();
     LogEvent("mode", card::Mode());
     PresentTextScreen();
@@ -121,6 +165,9 @@ using namespace machine::sdl;
 // clock is paid from memory: the wait reads it once before and once after.
 void WaitRetrace() {
     CheckSignals();
+    // The last retrace's blank is over at the latest now: the program waits
+    // for the next one.
+    PresentFrameAfterBlank(0, true);
     const int64_t now_ns = NowNs();
     const int64_t due_ns = RetraceTimeNs(grid, NextRetrace(grid, now_ns));
     const bool socket_silent = SleepUntilRetrace(due_ns, now_ns);
@@ -130,22 +177,9 @@ void WaitRetrace() {
     PumpEventsAtRetrace(socket_silent, woke_ns);
     ++retraces;
     if (card::GraphicsMode()) {
-        // The frame of this retrace is the card's memory through the DAC as
-        // it is now; the whole picture goes to the window at once, so a fade
-        // never shows two palettes in one frame.
-        const bool changed = monitor::TakeGraphicsFrameIfChanged();
-        if (changed) {
-            int w = 0, h = 0;
-            FrameToRgb(card::Mode() == card::kModeVesa, card::Memory(), card::LineBytes(), card::Dac(),
-                       w, h, rgb);
-            ShowFrame(w, h, rgb.data());
-        }
-        // A frame shown is logged when it was; one that showed nothing new,
-        // when the retrace woke.
-        if (changed)
-            LogEvent("retrace", retraces, 1);
-        else
-            LogEventAt(woke_ns, "retrace", retraces, 0);
+        frame_pending = true;
+        blank_end_ns = due_ns + BlankNs(grid.rate_hz);
+        pending_woke_ns = woke_ns;
     } else {
         PresentTextScreen();
     }

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Measures the time from a key press to the frame that shows it, on the
+desktop reader in a real window under Xvfb: in the menu, Down and Up
+pressed in turn through XTest (as a keyboard's events reach the X server),
+the press's moment on the steady clock beside the frame log's first
+`retrace N 1` line after it. With a second build folder the two builds are
+measured in one run, in alternating rounds, so both see the same machine.
+
+    python3 bench/desktop_key_latency.py BIN_DIR [BEFORE_BIN_DIR] [--presses N]
+
+Prints, for each build, the median and the 99th percentile of the presses
+(100 by default)."""
+import ctypes
+import ctypes.util
+import os
+import pty
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+from desktop_support import XServer, read_frame_log, retraces_since_change, scratch_with_issue, wait_for  # noqa: E402
+
+ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
+PRESSES = int(sys.argv[sys.argv.index("--presses") + 1]) if "--presses" in sys.argv else 100
+if "--presses" in sys.argv:
+    ARGS.remove(str(PRESSES))
+ROUNDS = 4
+
+
+class XTest:
+    """Key events put in through the XTEST extension, stamped on the steady
+    clock just before they are flushed to the server."""
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise SystemExit("cannot open the display")
+
+    def key(self, name, down):
+        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(name.encode()))
+        at = time.monotonic_ns()
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x.XSync(self.display, 0)
+        return at
+
+
+class Reader:
+    def __init__(self, x, bin_dir, name):
+        self.folder = scratch_with_issue(bin_dir, need_issue=True)
+        self.log_path = os.path.join(self.folder, name + ".log")
+        env = x.env()
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null", ZINDO_FRAME_LOG=self.log_path)
+        self.master, slave = pty.openpty()
+        self.process = subprocess.Popen([os.path.join(bin_dir, "zindo"), "--console", "terminal"], cwd=self.folder,
+                                        stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, env=env)
+        self.x = x
+        time.sleep(0.5)
+        os.write(self.master, b"5")
+        wait_for(lambda: self.mode() == "19", 30, "the title")
+        time.sleep(1.0)
+        window = wait_for(lambda: self.xdo("search", "--name", "^zindo$").split(), 30, "the window")[0]
+        self.xdo("windowfocus", "--sync", window)
+        self.xdo("key", "space")
+        wait_for(lambda: self.mode() == "257", 30, "the menu")
+        self.rest()
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True).stdout
+
+    def log(self):
+        return read_frame_log(self.log_path)
+
+    def mode(self):
+        modes = [f[2] for f in self.log() if f[1] == "mode"]
+        return modes[-1] if modes else None
+
+    def rest(self):
+        wait_for(lambda: retraces_since_change(self.log()) >= 20, 30, "the menu to rest")
+
+    def press(self, xtest, key):
+        """The press's moment and that of the first frame shown after it."""
+        at = xtest.key(key, True)
+        time.sleep(0.1)
+        xtest.key(key, False)
+        self.rest()
+        shown = [int(f[0]) for f in self.log() if f[1] == "retrace" and f[3] == "1" and int(f[0]) > at]
+        return (shown[0] - at) / 1e6 if shown else None
+
+    def end(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def main():
+    builds = [("after", os.path.abspath(ARGS[0] if ARGS else "build/bin"))]
+    if len(ARGS) > 1:
+        builds.insert(0, ("before", os.path.abspath(ARGS[1])))
+    x = XServer(1024, 768)
+    xtest = XTest(x.display)
+    results = {name: [] for name, _ in builds}
+    try:
+        for round_ in range(ROUNDS):
+            for name, bin_dir in builds:
+                reader = Reader(x, bin_dir, f"{name}{round_}")
+                try:
+                    for i in range(PRESSES // ROUNDS):
+                        ms = reader.press(xtest, "Down" if i % 2 == 0 else "Up")
+                        if ms is not None:
+                            results[name].append(ms)
+                finally:
+                    reader.end()
+    finally:
+        x.close()
+    for name, _ in builds:
+        values = results[name]
+        if not values:
+            print(f"{name}: no press was shown")
+            continue
+        print(f"{name}: key to shown frame over {len(values)} presses: median {percentile(values, 50):.1f} ms,"
+              f" p99 {percentile(values, 99):.1f} ms, min {min(values):.1f} ms, max {max(values):.1f} ms")
+
+
+if __name__ == "__main__":
+    main()
