@@ -130,7 +130,6 @@ void WaitForEvents(int timeout_ms) {
 // process's wake-ups' cost every frame.
 void ProgramPoll() {
     CheckSignals();
-    PresentFrameAfterBlank(NowNs(), false);
     if (polled_since_retrace) {
         keyboard::ProgramLooked();
         WaitForEvents(kSpinWaitMs);

@@ -23,10 +23,11 @@ long long retraces = 0;
 
 // A retrace's frame is what the card holds when its blank ends, as a VGA
 // scans it out: the palette and the pixels the program writes in the blank
-// after its retrace wait are in it. The frame waits for the first of the
-// program's next machine calls that comes after the blank, or for its next
-// retrace wait, whichever comes first; until it is shown the program writes
-// nothing the monitor could have missed.
+// after its retrace wait are in it. The frame is taken when the program has
+// done its frame's work: at its next retrace wait, or once the blank is
+// over in a wait for input (a key wait, a poll that spins). A first poll
+// after the retrace comes in the middle of that work (the mouse read
+// between hiding and drawing the pointer) and takes nothing.
 bool frame_pending = false;
 int64_t blank_end_ns = 0;
 int64_t pending_woke_ns = 0;
