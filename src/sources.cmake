@@ -69,7 +69,8 @@ set(ZINDO_MACHINE_SDL_SOURCES
   machine/sdl/frame_log.cpp machine/sdl/keyboard.cpp machine/sdl/mouse.cpp
   machine/sdl/process.cpp machine/sdl/saves.cpp machine/sdl/screenshot.cpp
   machine/sdl/terminal_console.cpp machine/sdl/video.cpp
-  machine/sdl/window.cpp)
+  machine/sdl/window.cpp
+  machine/sdl/window_icon.cpp)
 
 # What the machines that run as a host process share: the files more than
 # one of them writes (not the browser's, which offers its files as

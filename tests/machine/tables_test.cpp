@@ -57,7 +57,11 @@ TEST(ConsoleKeyboard, MakeCodesWithACharacter) {
         uint8_t character;
     } cases[] = {
         {0x01, 27}, {0x1C, 13}, {0x39, ' '}, {0x02, '1'}, {0x0B, '0'}, {0x1E, 'a'},
-        {0x3B, 0},  {0x48, 0},  {0x50, 0},   {0x81, 0},   {0xE0, 0},   {0x00, 0},
+        {0x3B, 0},  {0x81, 0},  {0xE0, 0},   {0x00, 0},   {0x46, 0},   {0x54, 0},
+        // The keypad with Num Lock on, as a BIOS starts: its digits answer
+        // the sound dialog (the grey arrows come behind a prefix).
+        {0x47, '7'}, {0x48, '8'}, {0x4A, '-'}, {0x4C, '5'}, {0x4E, '+'}, {0x4F, '1'},
+        {0x50, '2'}, {0x52, '0'}, {0x53, '.'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(machine::ConsoleCharacterOfMakeCode(c.code), c.character) << int(c.code);

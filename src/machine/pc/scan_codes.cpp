@@ -48,7 +48,19 @@ bool KeyByName(std::string_view name, KeyName& key) {
     return false;
 }
 
+namespace {
+
+// The keypad's keys 47h..53h, as the BIOS reads them with Num Lock on (as
+// it turns it on at start): digits, the point and the signs.
+constexpr char kKeypadWithNumLock[] = "789-456+1230.";
+constexpr uint8_t kKeypadFirst = 0x47;
+
+}  // namespace
+
 uint8_t ConsoleCharacterOfMakeCode(uint8_t code) {
+    if (code >= kKeypadFirst && code < kKeypadFirst + sizeof kKeypadWithNumLock - 1) {
+        return uint8_t(kKeypadWithNumLock[code - kKeypadFirst]);
+    }
     for (const KeyName& k : kKeys) {
         if (!k.extended && k.code == code) return k.character;
     }

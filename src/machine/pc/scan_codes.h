@@ -26,7 +26,9 @@ bool KeyByName(std::string_view name, KeyName& key);
 
 // The character the BIOS keyboard handler buffers for a make code that came
 // without a prefix: digits, lower-case letters (no shift key is ever held),
-// Esc 27, Enter 13, Space 32; 0 for every other code.
+// Esc 27, Enter 13, Space 32, the keypad's digits, point and signs as with
+// Num Lock on (its arrows are the grey keys, behind a prefix); 0 for every
+// other code.
 uint8_t ConsoleCharacterOfMakeCode(uint8_t code);
 
 }  // namespace machine

@@ -121,7 +121,7 @@ void Start(int argc, const char* const* argv) {
         configuration.settings_damaged = true;
     }
     for (const std::string& warning : warnings) std::fprintf(stderr, "zindo: %s\n", Printable(warning, 300).c_str());
-    configuration.full_screen = line.full_screen || configuration.remembered.full_screen;
+    configuration.full_screen = line.full_screen || (configuration.remembered.full_screen && !line.windowed);
     configuration.size_given = line.scale > 0;
     configuration.full_screen_given = line.full_screen || line.windowed;
     const std::string issue = line.issue_dir.empty() ? DefaultIssueFolder() : line.issue_dir;
@@ -148,6 +148,9 @@ void Start(int argc, const char* const* argv) {
     // The window is the console's screen: without a display nobody could
     // read the first question, so nothing is asked.
     if (configuration.window_console) OpenWindow();
+    // --sound N is the person's key N, typed before the question comes: the
+    // program still asks and reads it as its answer.
+    if (line.sound > 0) keyboard::BufferConsoleCharacter(uint8_t('0' + line.sound));
 }
 
 int64_t NowNs() {

@@ -131,6 +131,12 @@ void SaveWindowSettings();
 // of the frame shown last (outside the screen over the bars).
 ScreenPoint WindowToScreen(int wx, int wy);
 
+// ---- window icon (window_icon.cpp) ----
+
+// The reader's icon on the window, from the icon set installed beside the
+// program or built beside it; none when neither is there.
+void SetWindowIcon(SDL_Window* window);
+
 // ---- display connection (display_connection.cpp) ----
 
 // Watches the window's connection to an X server: when it breaks, the run

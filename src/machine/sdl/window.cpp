@@ -30,6 +30,9 @@ bool full_screen = false;
 // The smallest window: the screen of the graphics modes at 1x. Below it
 // digits of the article font run together ("303" reads "308").
 constexpr int kMinimumWidth = 640, kMinimumHeight = 480;
+// Room for the title bar and the panels around a window sized to the
+// usable area.
+constexpr int kFrameAllowance = 64;
 
 // The frame on show, as the screen's own pixels: drawn again at another
 // scale when the window changes size, and what a screenshot saves.
@@ -57,8 +60,9 @@ bool renderer_keeps_picture = false;
 bool draw_on_surface = false;
 bool window_was_opened = false;
 
-// The title's own text, and when a message in it gives way to it again.
-constexpr char kTitle[] = "zindo";
+// The title's own text (the desktop entry's name), and when a message in
+// it gives way to it again.
+constexpr char kTitle[] = "Zindo";
 int64_t title_until_ns = 0;
 
 // Drivers that show a window somebody can see, each with the variable that
@@ -315,21 +319,29 @@ void Render() {
 }
 
 // The window's size at its opening: as the command line asks, else as it
-// was left, else the largest whole multiple of 640x480 that fits.
+// was left, else the largest whole multiple of 640x480 that fits; never
+// larger than the usable area of the display it opens on (with room for
+// its frame), so its title bar stays on the screen. A --scale that does not
+// fit gives the largest multiple that does, and a note says so.
 void OpeningSize(int& w, int& h) {
     SDL_Rect usable = {0, 0, 640, 480 + 64};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSettings& remembered = Config().remembered;
+    const int fitting = OpeningScale(usable.w, usable.h);
     if (Config().scale > 0) {
-        w = kMinimumWidth * Config().scale;
-        h = kMinimumHeight * Config().scale;
-    } else if (remembered.width > 0 && remembered.height > 0) {
-        w = remembered.width;
-        h = remembered.height;
-    } else {
-        const int scale = OpeningScale(usable.w, usable.h);
+        const int scale = std::min(Config().scale, fitting);
+        if (scale < Config().scale) {
+            std::fprintf(stderr, "zindo: --scale %d does not fit the screen's %dx%d: the window opens at %d\n",
+                         Config().scale, usable.w, usable.h, scale);
+        }
         w = kMinimumWidth * scale;
         h = kMinimumHeight * scale;
+    } else if (remembered.width > 0 && remembered.height > 0) {
+        w = std::min(remembered.width, usable.w);
+        h = std::min(remembered.height, std::max(usable.h - kFrameAllowance, kMinimumHeight));
+    } else {
+        w = kMinimumWidth * fitting;
+        h = kMinimumHeight * fitting;
     }
     w = std::max(w, kMinimumWidth);
     h = std::max(h, kMinimumHeight);
@@ -350,8 +362,12 @@ void OpenWindow() {
 
     int w = 0, h = 0;
     OpeningSize(w, h);
-    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    // A HiDPI screen gives the drawable its real pixels, which the
+    // placement counts in.
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) NoDisplay(std::string("window: ") + SDL_GetError());
+    SetWindowIcon(window);
     SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     windowed_w = w;
     windowed_h = h;
