@@ -139,14 +139,18 @@ class Run:
             print(self.process.poll(), self.process.stderr.read1().decode(errors="replace") if self.process.poll()
                   is not None else "")
             raise
-        try:
-            self.xdo("windowfocus", "--sync", self.window)
-        except subprocess.CalledProcessError:
-            # A busy machine can be slower to replace a new window than
-            # the settling wait allows: the window found again.
-            time.sleep(1.0)
-            self.window = wait_for_window(self.xdo)
-            self.xdo("windowfocus", "--sync", self.window)
+        # A window made to cover the screen at its start is mapped again
+        # (its frame taken away), and a busy machine may take a while: the
+        # focus is asked again until the window takes it.
+        for attempt in range(20):
+            try:
+                self.xdo("windowfocus", "--sync", self.window)
+                return
+            except subprocess.CalledProcessError:
+                if attempt == 19:
+                    raise
+                time.sleep(0.5)
+                self.window = wait_for_window(self.xdo)
 
     def log(self):
         return read_frame_log(self.frame_log)
