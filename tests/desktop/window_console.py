@@ -118,11 +118,12 @@ class Person:
 
 
 class Run:
-    def __init__(self, x, person, args, stdin=subprocess.DEVNULL, name="run"):
+    def __init__(self, x, person, args, stdin=subprocess.DEVNULL, name="run", audio="disk"):
         self.x = x
         self.person = person
         self.frame_log = os.path.join(person.home, name + ".log")
         env = person.env(x)
+        env["SDL_AUDIODRIVER"] = audio
         env["ZINDO_FRAME_LOG"] = self.frame_log
         self.process = subprocess.Popen([ZINDO, *args], cwd=person.home, stdin=stdin, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, env=env, start_new_session=True)
@@ -447,6 +448,31 @@ def test_missing_archive(x, font):
           "full-screen = no" in rewritten, f"the settings file was not rewritten around the damage:\n{rewritten}")
 
 
+def test_refused_sound_in_window(x, font):
+    """The audio system's reason under the program's message on the text
+    screen, and the way on, kept until a key."""
+    person = Person()
+    run = Run(x, person, ["--console", "window", BIN], stdin=subprocess.PIPE, name="refused", audio="no-such-driver")
+    try:
+        run.process.stdin.write(b"1942")
+        run.process.stdin.flush()
+        run.open()
+        reason = "no audio output at 44000 Hz, 1 channel: Audio target 'no-such-driver' not available"
+        lines = ["Cannot initialize player! Check your setup!", reason[:80], reason[80:],
+                 "Choose 5 (No sound) in the sound setup to read without sound."]
+        time.sleep(2.0)
+        check(run.process.poll() is None, "the run ended without waiting for a key")
+        w, h, shot = run.screenshot()
+        compare_text_screen(shot, text_screen(font, lines), (len(lines), 0), "the refused sound setup")
+        run.xdo("key", "space")
+        code, out, err = run.finish()
+    finally:
+        if run.process.poll() is None:
+            run.process.kill()
+    check(code == 250, f"refused sound in the window: exit {code}, want 250\n{err}")
+    check(f"zindo: {reason}" in err.splitlines(), f"the reason is not on standard error: {err!r}")
+
+
 def test_command_line(x):
     person = Person()
     env = person.env(x)
@@ -596,6 +622,7 @@ def main():
     try:
         test_command_line(x)
         test_missing_archive(x, font)
+        test_refused_sound_in_window(x, font)
         test_launcher_session(x, font)
         test_settings_file_reads(x)
         test_settings_file_writes(x)

@@ -2,10 +2,22 @@
 // count the setup chose, fed by the player from the audio thread.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "machine/backend.h"
 #include "machine/player/player.h"
 #include "machine/sdl/sdl_machine.h"
+
+namespace machine::sdl {
+namespace {
+
+std::string why_no_audio;
+
+}  // namespace
+
+const std::string& WhyNoAudio() { return why_no_audio; }
+
+}  // namespace machine::sdl
 
 namespace machine::backend {
 namespace {
@@ -31,10 +43,11 @@ void FillAudio(void*, Uint8* stream, int bytes) {
 }  // namespace
 
 // The player refuses and the program says only "Cannot initialize player!
-// Check your setup!": the audio system's own reason goes to standard error.
+// Check your setup!": the audio system's own reason is kept, and said with
+// the program's message where the person reads it (console.cpp).
 void SayWhyNoAudio(int rate_hz, int channels, const char* why) {
-    std::fprintf(stderr, "zindo: no audio output at %d Hz, %d channel%s: %s\n", rate_hz, channels,
-                 channels == 1 ? "" : "s", why && *why ? why : "no reason given");
+    sdl::why_no_audio = "no audio output at " + std::to_string(rate_hz) + " Hz, " + std::to_string(channels) +
+                   (channels == 1 ? " channel: " : " channels: ") + (why && *why ? why : "no reason given");
 }
 
 bool OpenAudio(int rate_hz, int channels) {

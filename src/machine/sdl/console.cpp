@@ -114,7 +114,12 @@ void ForgetMessage() { message.clear(); }
 void EndWithMessage(int) {
     // Where the reader looked for what it could not open: the program says
     // only "Fatal system error.", the machine knows which folder it was.
+    // The same for a sound setup the audio system refused, with the way on.
     std::vector<std::string> where;
+    if (!WhyNoAudio().empty()) {
+        where.push_back(WhyNoAudio());
+        where.push_back("Choose 5 (No sound) in the sound setup to read without sound.");
+    }
     for (const files::FailedRead& failed : files::FailedReads()) {
         const size_t slash = failed.path.rfind('/');
         const std::string name = slash == std::string::npos ? failed.path : failed.path.substr(slash + 1);

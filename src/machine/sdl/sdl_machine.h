@@ -131,6 +131,12 @@ void SaveWindowSettings();
 // of the frame shown last (outside the screen over the bars).
 ScreenPoint WindowToScreen(int wx, int wy);
 
+// ---- audio (audio.cpp) ----
+
+// Why the audio system refused the last sound setup, as one line; empty
+// when none was refused.
+const std::string& WhyNoAudio();
+
 // ---- window icon (window_icon.cpp) ----
 
 // The reader's icon on the window, from the icon set installed beside the
