@@ -77,10 +77,22 @@ def main():
         finally:
             if run.process.poll() is None:
                 run.process.kill()
+        # The window destroyed by another client: the display is lost.
+        run = Run(x, person, ["--console", "window", "--sound", "5", BIN], name="destroyed")
+        try:
+            run.open()
+            wait_for(lambda: run.mode() == "19", 30, "the title")
+            run.xdo("windowclose", run.window)
+            code, out, err = run.finish()
+            check(code == 51, f"a window destroyed by another client: exit {code}, want 51\n{err}")
+            check("The window was lost: the connection to the display" in err, f"no lost display said: {err!r}")
+        finally:
+            if run.process.poll() is None:
+                run.process.kill()
     finally:
         manager.close()
         x.close()
-    print("window face: 3 passed, 0 failed")
+    print("window face: 4 passed, 0 failed")
 
 
 if __name__ == "__main__":

@@ -16,8 +16,24 @@ Display* display = nullptr;
 // The connection's next request when the events were last taken.
 unsigned long request_at_last_take = 0;
 
+// The window itself, and the error handler that was there before ours.
+Window own_window = 0;
+XErrorHandler earlier_handler = nullptr;
+
 // Xlib's contract: the handler must not return (Xlib would exit if it did).
 int OnConnectionBroken(Display* broken) { EndDisplayLost(broken ? DisplayString(broken) : nullptr); }
+
+// Another client destroyed the window (a kill from a task manager, xdotool
+// windowclose): every request about it fails with BadWindow (BadDrawable
+// for a picture put into it), which Xlib's default handler ends with exit 1. For the reader the display is as lost
+// as when the connection breaks. Other errors go where they went before.
+int OnRequestFailed(Display* on, XErrorEvent* error) {
+    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (gone && own_window != 0 && error->resourceid == own_window) {
+        EndDisplayLost(on ? DisplayString(on) : nullptr);
+    }
+    return earlier_handler ? earlier_handler(on, error) : 0;
+}
 
 }  // namespace
 
@@ -27,11 +43,17 @@ void WatchDisplayConnection(SDL_Window* window) {
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
     XSetIOErrorHandler(OnConnectionBroken);
+    own_window = wm.info.x11.window;
+    const XErrorHandler before = XSetErrorHandler(OnRequestFailed);
+    if (before != OnRequestFailed) earlier_handler = before;
     display = wm.info.x11.display;
     request_at_last_take = 0;
 }
 
-void ForgetDisplayConnection() { display = nullptr; }
+void ForgetDisplayConnection() {
+    display = nullptr;
+    own_window = 0;
+}
 
 int DisplaySocket() { return display ? ConnectionNumber(display) : -1; }
 

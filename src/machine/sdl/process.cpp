@@ -189,8 +189,14 @@ void ReleaseMachine(int code) {
     // Xlib calls this again if anything below still speaks to the display.
     if (display_lost) std::_Exit(kExitDisplayLost);
     display_lost = true;
-    terminal::WriteLine(std::string("The window was lost: the connection to the display ") +
-                        (display && *display ? display : "(unknown)") + " broke.");
+    const std::string message = std::string("The window was lost: the connection to the display ") +
+                                (display && *display ? display : "(unknown)") + " broke.";
+    // With the window as the console there is no screen left to say it on.
+    if (configuration.window_console) {
+        std::fprintf(stderr, "zindo: %s\n", message.c_str());
+    } else {
+        terminal::WriteLine(message);
+    }
     if (!released) {
         ReleaseMachine(kExitDisplayLost);
     } else {
