@@ -2,8 +2,10 @@
 // retraces and the shots of the frames they show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
@@ -145,9 +147,10 @@ TEST(Video, TheCardKnowsWhichBanksTheProgramCouldHaveWritten) {
 
 // A monitor compares only what the program was handed the window for: a
 // whole bank, or the span given to VideoWindowFor. Random writers that keep
-// to what they were handed, a few of them writing what was there already;
-// after each take the monitor must have said exactly whether the visible
-// frame changed since the take before.
+// to what they were handed, a few of them writing what was there already,
+// and DAC writes, some of the same colours; after each take the monitor
+// must have said exactly whether the visible bytes and the colours changed
+// since the take before, and hold the visible bytes.
 TEST(Video, TheMonitorSeesEveryChangeOfTheVisibleFrameAndNoOther) {
     const struct {
         const char* name;
@@ -180,13 +183,15 @@ TEST(Video, TheMonitorSeesEveryChangeOfTheVisibleFrameAndNoOther) {
         };
         EXPECT_TRUE(machine::monitor::TakeGraphicsFrameIfChanged());
         std::vector<uint8_t> shown = visible();
+        auto dac = [] { return std::vector<uint8_t>(machine::headless::Dac(), machine::headless::Dac() + 768); };
+        std::vector<uint8_t> shown_dac = dac();
         std::mt19937 random(7);
         uint8_t* held = nullptr;  // a whole window fetched since the last selection
         auto write = [&](uint8_t* window, uint16_t at) {
             window[at] = random() % 3 == 0 ? window[at] : uint8_t(random());
         };
         for (int step = 0; step < 3000; ++step) {
-            switch (random() % 8) {
+            switch (random() % 9) {
                 case 0:
                     if (c.vesa) machine::VbeWindowCall(segment, offset, 0, 0, uint16_t(random() % 16));
                     held = nullptr;
@@ -210,10 +215,19 @@ TEST(Video, TheMonitorSeesEveryChangeOfTheVisibleFrameAndNoOther) {
                     write(window, uint16_t(from + count - 1));
                     break;
                 }
+                case 6: {
+                    const uint8_t colour[3] = {uint8_t(random() % 2), 0, 0};
+                    machine::DacPortWrite(uint8_t(random()), colour, 1);
+                    break;
+                }
                 default: {
-                    const std::vector<uint8_t> now = visible();
-                    EXPECT_EQ(machine::monitor::TakeGraphicsFrameIfChanged(), now != shown) << "step " << step;
+                    const std::vector<uint8_t> now = visible(), now_dac = dac();
+                    const machine::monitor::FrameChanges changes = machine::monitor::TakeGraphicsFrame();
+                    EXPECT_EQ(changes.pixels, now != shown) << "step " << step;
+                    EXPECT_EQ(changes.colours, now_dac != shown_dac) << "step " << step;
+                    EXPECT_TRUE(std::equal(now.begin(), now.end(), machine::monitor::ShownPixels())) << "step " << step;
                     shown = now;
+                    shown_dac = now_dac;
                     break;
                 }
             }

@@ -20,14 +20,16 @@ bool shown_valid = false;
 
 }  // namespace
 
-bool TakeGraphicsFrameIfChanged() {
+FrameChanges TakeGraphicsFrame() {
     int w = 0, h = 0;
     card::ScreenSize(w, h);
     const size_t stride = card::ScreenLineBytes();
     const uint8_t* video = card::Memory();
     const size_t size = size_t(w) * size_t(h);
     const bool whole = !shown_valid || shown_pixels.size() != size || shown_line_bytes != stride;
-    bool changed = whole || std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) != 0;
+    FrameChanges changes;
+    changes.pixels = whole;
+    changes.colours = whole || std::memcmp(shown_dac, card::Dac(), sizeof shown_dac) != 0;
     shown_pixels.resize(size);
     if (whole) {
         for (int y = 0; y < h; ++y)
@@ -41,7 +43,7 @@ bool TakeGraphicsFrameIfChanged() {
                 uint8_t* shown = line + (first - start);
                 if (std::memcmp(shown, video + first, bytes) == 0) return;
                 std::memcpy(shown, video + first, bytes);
-                changed = true;
+                changes.pixels = true;
             });
         };
         // Only the lines of banks with something marked are looked at, each once.
@@ -58,8 +60,10 @@ bool TakeGraphicsFrameIfChanged() {
     std::memcpy(shown_dac, card::Dac(), sizeof shown_dac);
     shown_line_bytes = stride;
     shown_valid = true;
-    return changed;
+    return changes;
 }
+
+const uint8_t* ShownPixels() { return shown_pixels.data(); }
 
 void ForgetGraphicsFrame() { shown_valid = false; }
 
