@@ -4,6 +4,7 @@
 // keys, the mouse and the touches for the machine, offers exports as
 // downloads and says when the run has ended. The machine
 // (src/machine/web/) reaches this side as Module.page.
+import { createScreen } from './screen.js';
 import { createSound } from './sound.js';
 import { placeScreen } from './placement.js';
 import { createKeyStrip, offeredDigits, pressKey, touchFirst, watchTouches } from './touch.js';
@@ -14,7 +15,7 @@ const kIssueFiles = ['zelkofru.n', 'frunzelk.o'];
 const reader = document.getElementById('reader');
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
-const context2d = canvas.getContext('2d', { alpha: false });
+const screen = createScreen(canvas);
 const textScreen = document.getElementById('text-screen');
 const status = document.getElementById('status');
 const startAgain = document.getElementById('start-again');
@@ -49,13 +50,13 @@ window.addEventListener('resize', layOut);
     .addEventListener('change', () => { layOut(); watchRatio(); }, { once: true });
 })();
 
-function showFrame(pixels, width, height) {
+// Each frame at the size of the mode it shows (screen.js draws it).
+function showFrame(width, height, draw) {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
   }
-  context2d.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
-                                       width, height), 0, 0);
+  draw();
   if (!window.zindo.firstFrameMs) {
     window.zindo.firstFrameMs = performance.now();
     reader.classList.add('showing');
@@ -331,7 +332,10 @@ function pageOf(thisRun) {
       });
     },
     takeEvent() { return thisRun.events.shift(); },
-    showFrame,
+    showIndexed(pixels, colours, width, height) {
+      showFrame(width, height, () => screen.showIndexed(pixels, colours, width, height));
+    },
+    showRgba(pixels, width, height) { showFrame(width, height, () => screen.showRgba(pixels, width, height)); },
     textChanged() {
       const rows = [];
       for (let r = 0; r < 25; r++) rows.push(thisRun.module.UTF8ToString(thisRun.module._zindo_text_screen_row(r)).trimEnd());
@@ -481,6 +485,7 @@ const panel = createLoadingPanel(tryAgain);
 window.zindo = {
   firstFrameMs: 0,
   frames: 0,
+  drawing: screen.kind,
   retraces: () => (run && run.module ? run.module._zindo_retrace_count() : 0),
   exitCode: null,
   exports: [],

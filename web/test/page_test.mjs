@@ -163,8 +163,14 @@ async function settled(page, quietMs = 400) {
 
 async function canvasRgb(page) {
   const b64 = await page.evaluate(() => {
+    // Through a 2D canvas of its own: the screen's may be WebGL's.
     const c = document.getElementById('screen');
-    const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const context = copy.getContext('2d');
+    context.drawImage(c, 0, 0);
+    const rgba = context.getImageData(0, 0, c.width, c.height).data;
     const rgb = new Uint8Array(c.width * c.height * 3);
     for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
       rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
@@ -237,9 +243,10 @@ const cssSize = (page) => page.$eval('#screen', (c) => [c.getBoundingClientRect(
 
 const level = (page) => page.evaluate(() => window.zindo.audioLevel());
 
-test('the sample issue: setup, menu, music, a click, a page, an export, the end', async () => {
-  const page = await openPage();
-  const downloads = path.join(work, 'downloads');
+async function readSampleIssue(drawing, query) {
+  const page = await openPage(query);
+  assert.equal(await page.evaluate(() => window.zindo.drawing), drawing);
+  const downloads = path.join(work, `downloads-${drawing}`);
   fs.mkdirSync(downloads);
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
@@ -293,7 +300,13 @@ test('the sample issue: setup, menu, music, a click, a page, an export, the end'
   await until('the setup again', async () => (await textScreen(page)).includes('Choose sound device'));
   assert.deepEqual(page.problems, []);
   await page.done();
-});
+}
+// Every way the page draws: WebGL 2, which the test's browser has (in
+// software), WebGL 1 and the 2D canvas, which older browsers or none give.
+for (const [drawing, query] of [['webgl2', ''], ['webgl', '?draw=webgl'], ['2d', '?draw=2d']]) {
+  test(`the sample issue (drawn by ${drawing}): setup, menu, music, a click, a page, an export, the end`,
+       () => readSampleIssue(drawing, query));
+}
 
 test('a missing archive is the fatal error; an issue picked from the disk is read', async () => {
   server.fetches.length = 0;
@@ -487,7 +500,12 @@ function checkPlacement(room, p, mode) {
 async function checkCrisp(page, where) {
   const colours = new Set(await page.evaluate(() => {
     const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const context = copy.getContext('2d');
+    context.drawImage(c, 0, 0);
+    const d = context.getImageData(0, 0, c.width, c.height).data;
     const set = new Set();
     for (let i = 0; i < d.length; i += 4) set.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
     return [...set];

@@ -64,7 +64,10 @@ constexpr int kEventPointer = 2;
 
 double NowMs() { return emscripten_get_now(); }
 
-void WaitUntil(double deadline_ms, bool wake_on_input) { web_wait_until(deadline_ms, wake_on_input ? 1 : 0); }
+void WaitUntil(double deadline_ms, bool wake_on_input) {
+    ShowDueFrame();
+    web_wait_until(deadline_ms, wake_on_input ? 1 : 0);
+}
 
 void TakeInput() {
     int fields[3] = {};

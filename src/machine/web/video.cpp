@@ -18,9 +18,15 @@
 #include "machine/web/web_machine.h"
 
 // clang-format off
-// rgba: width x height pixels of 4 bytes, straight from the heap to the canvas.
-EM_JS(void, web_show_frame, (const uint8_t* rgba, int width, int height), {
-    Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// pixels: width x height bytes, one a pixel, or null for the bytes of the
+// frame before; colours: 256 RGBA colours. Both straight from the heap.
+EM_JS(void, web_show_indexed, (const uint8_t* pixels, const uint8_t* colours, int width, int height), {
+    Module.page.showIndexed(pixels ? HEAPU8.subarray(pixels, pixels + width * height) : null,
+                            HEAPU8.subarray(colours, colours + 1024), width, height);
+});
+// rgba: width x height pixels of 4 bytes.
+EM_JS(void, web_show_rgba, (const uint8_t* rgba, int width, int height), {
+    Module.page.showRgba(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, web_text_changed, (), { Module.page.textChanged(); });
 EM_JS(void, web_text_hidden, (), { Module.page.textHidden(); });
@@ -55,16 +61,12 @@ uint32_t shown_text_changes = 0;
 bool text_copy_shown = false;  // the page holds the text screen's copy as text
 bool shown_cursor_on = false;
 
+// A retrace has passed whose frame the canvas has not been given yet.
+bool frame_due = false;
+
 std::vector<uint8_t> rgb;
 std::vector<uint8_t> rgba;
-
-// True when the card's visible frame differs from the one on show; then
-// takes it as the one on show.
-bool TakeFrameIfChanged() {
-    if (shown != Shown::kGraphics) monitor::ForgetGraphicsFrame();
-    shown = Shown::kGraphics;
-    return monitor::TakeGraphicsFrameIfChanged();
-}
+uint8_t colours[256 * 4];
 
 // The canvas takes 4 bytes a pixel; the fourth is always opaque.
 void ShowRgb(int width, int height) {
@@ -78,22 +80,50 @@ void ShowRgb(int width, int height) {
         out[2] = in[2];
         out[3] = 255;
     }
-    web_show_frame(rgba.data(), width, height);
+    web_show_rgba(rgba.data(), width, height);
 }
 
+// The page looks the colours up itself: a frame whose bytes stay (a fade)
+// sends only its 1 KB of colours, an unchanged one nothing.
 void ShowGraphicsFrame() {
     // The text screen's copy as text goes with the text mode.
     if (text_copy_shown) web_text_hidden();
     text_copy_shown = false;
-    if (!TakeFrameIfChanged()) return;
+    if (shown != Shown::kGraphics) monitor::ForgetGraphicsFrame();
+    shown = Shown::kGraphics;
+    const monitor::FrameChanges changes = monitor::TakeGraphicsFrame();
+    if (!changes.pixels && !changes.colours) return;
+    const uint8_t* dac = card::Dac();
+    for (int i = 0; i < 256; ++i) {
+        colours[i * 4] = DacComponentTo8Bit(dac[i * 3] & 0x3F);
+        colours[i * 4 + 1] = DacComponentTo8Bit(dac[i * 3 + 1] & 0x3F);
+        colours[i * 4 + 2] = DacComponentTo8Bit(dac[i * 3 + 2] & 0x3F);
+        colours[i * 4 + 3] = 255;
+    }
     int w = 0, h = 0;
-    FrameToRgb(card::Mode() == card::kModeVesa, card::Memory(), card::LineBytes(), card::Dac(), w, h, rgb);
-    ShowRgb(w, h);
+    card::ScreenSize(w, h);
+    web_show_indexed(changes.pixels ? monitor::ShownPixels() : nullptr, colours, w, h);
 }
 
 }  // namespace
 
 double NextRetraceMs() { return RetraceTimeMs(RetraceAfter(NowMs())); }
+
+// The frame of a retrace is what the card holds when its blank ends: the
+// colours and pixels the program wrote in the blank are in it, as a VGA
+// scans them out in the frame right after. The program has the thread from
+// the retrace until it waits again, and only then can the browser show
+// anything, so its next wait is the blank's end. The whole picture goes to
+// the canvas at once: a fade never shows two palettes in one frame.
+void ShowDueFrame() {
+    if (!frame_due) return;
+    frame_due = false;
+    if (card::GraphicsMode()) {
+        ShowGraphicsFrame();
+    } else {
+        ShowTextScreen();
+    }
+}
 
 void ShowTextScreen() {
     if (card::GraphicsMode()) return;
@@ -117,6 +147,8 @@ namespace machine::backend {
 using namespace machine::web;
 
 void VideoModeSet() {
+    // The new mode shows from its own first retrace.
+    frame_due = false;
     grid_start_ms = NowMs();
     grid_rate_hz = card::RetraceRateHz();
     last_retrace = 0;
@@ -134,20 +166,15 @@ void WaitRetrace() {
     // The browser's timers may fire a little before the clock reads their
     // time; a wait ends at its retrace, never before, and each wait ends at
     // a later retrace than the last, so the program counts every frame once.
+    // The frame of the retrace before is due by now, as the program left it.
+    ShowDueFrame();
     const int64_t k = std::max(RetraceAfter(NowMs()), last_retrace + 1);
     while (NowMs() < RetraceTimeMs(k)) WaitUntil(RetraceTimeMs(k), false);
     last_retrace = k;
     ++retraces;
     TakeInput();
     keyboard::ProgramLooked();
-    // The frame of this retrace is the card's memory through the DAC as it
-    // is now; the whole picture goes to the canvas at once, so a fade never
-    // shows two palettes in one frame.
-    if (card::GraphicsMode()) {
-        ShowGraphicsFrame();
-    } else {
-        ShowTextScreen();
-    }
+    frame_due = true;
     NoteRetraceForPolls();
 }
 

@@ -42,6 +42,10 @@ double NextRetraceMs();
 // with its cursor as the blink has it now.
 void ShowTextScreen();
 
+// Gives the canvas the frame of the last retrace, if it has not had it:
+// called as the program hands the thread back, which ends the blank.
+void ShowDueFrame();
+
 // ---- mouse (mouse.cpp) ----
 
 // The pointer over the canvas in screen pixels, with the buttons down
