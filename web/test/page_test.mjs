@@ -308,6 +308,52 @@ for (const [drawing, query] of [['webgl2', ''], ['webgl', '?draw=webgl'], ['2d',
        () => readSampleIssue(drawing, query));
 }
 
+// What the program writes in a retrace's blank is in the frame shown at
+// the blank's end. A key the page had while the program slept towards
+// retrace j is taken at j + 1; the menu moves its mark then and writes the
+// mark's colours in the blank of j + 2, so the canvas is drawn with them
+// while the program is still at j + 2 (a copy of the card taken as each
+// blank began would show them only at j + 3). Counted in the program's
+// retraces, whatever the clock does.
+test('the menu\'s mark, its colours written in the blank, is in the frame shown at the blank\'s end', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(() => {
+    const seen = { keyAt: -1, drawnAt: [] };
+    window.blankCheck = seen;
+    addEventListener('keydown', () => {
+      seen.keyAt = window.zindo.retraces();
+      seen.drawnAt = [];
+    }, true);
+    for (const [kind, name] of [[WebGL2RenderingContext, 'drawArrays'], [WebGLRenderingContext, 'drawArrays'],
+                                [CanvasRenderingContext2D, 'putImageData']]) {
+      const draw = kind.prototype[name];
+      kind.prototype[name] = function (...args) {
+        if (window.zindo) seen.drawnAt.push(window.zindo.retraces());
+        return draw.apply(this, args);
+      };
+    }
+  });
+  await page.goto(`${server.base}/index.html`);
+  await answerSetup(page, '5');
+  await endTitle(page);
+  await showsShot(page, 'menu1.png');
+  // Down turns to page 2 and marks its first line, Down marks line 1; then
+  // the mark goes between lines 2 and 1.
+  for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowUp', 'ArrowDown', 'ArrowUp']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  for (const key of ['ArrowDown', 'ArrowUp', 'ArrowDown', 'ArrowUp', 'ArrowDown', 'ArrowUp']) {
+    await sleep(Math.random() * 20);
+    await page.keyboard.press(key);
+    await settled(page);
+    const { keyAt, drawnAt } = await page.evaluate(() => window.blankCheck);
+    assert.deepEqual(drawnAt, [keyAt + 2], key);
+  }
+  assert.deepEqual(page.problems, []);
+  await page.done();
+});
+
 test('a missing archive is the fatal error; an issue picked from the disk is read', async () => {
   server.fetches.length = 0;
   const page = await newPage({ allowed: ['404'] });

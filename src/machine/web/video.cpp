@@ -172,8 +172,11 @@ void WaitRetrace() {
     while (NowMs() < RetraceTimeMs(k)) WaitUntil(RetraceTimeMs(k), false);
     last_retrace = k;
     ++retraces;
-    TakeInput();
+    // The program looked at its keys in the frame before: a key's release
+    // held back for that goes before what came since, so a press shorter
+    // than a frame is still seen down for one.
     keyboard::ProgramLooked();
+    TakeInput();
     frame_due = true;
     NoteRetraceForPolls();
 }
