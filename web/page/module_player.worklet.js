@@ -7,8 +7,11 @@ import libopenmptPromise from './chiptune3/libopenmpt.worklet.js';
 let lib = null;
 const ready = libopenmptPromise().then((l) => { lib = l; });
 
-// Chromium's render quantum; more is never asked for at once.
-const kMaxFrames = 128;
+// The module is rendered this many frames at a time (93 ms at 44.1 kHz)
+// into a block the render quanta of 128 frames are then taken from: a call
+// into libopenmpt costs far more than the copy of its frames, and the
+// audio thread wakes for every quantum.
+const kBlockFrames = 4096;
 
 class ModulePlayer extends AudioWorkletProcessor {
   constructor(options) {
@@ -18,10 +21,13 @@ class ModulePlayer extends AudioWorkletProcessor {
     this.playing = false;
     this.left = 0;
     this.right = 0;
+    // The frames of the block rendered, and how many of them were played.
+    this.rendered = 0;
+    this.played = 0;
     this.port.onmessage = (e) => this.command(e.data);
     ready.then(() => {
-      this.left = lib._malloc(4 * kMaxFrames);
-      this.right = lib._malloc(4 * kMaxFrames);
+      this.left = lib._malloc(4 * kBlockFrames);
+      this.right = lib._malloc(4 * kBlockFrames);
       this.port.postMessage({ ready: true });
     }, (error) => this.port.postMessage({ ready: false, error: String(error) }));
   }
@@ -40,6 +46,7 @@ class ModulePlayer extends AudioWorkletProcessor {
       }
       this.playing = false;
     } else if (message.cmd === 'play') {
+      // A stop keeps what is left of the block: play goes on from there.
       this.playing = message.on;
     } else if (message.cmd === 'close') {
       this.destroy();
@@ -50,21 +57,34 @@ class ModulePlayer extends AudioWorkletProcessor {
     if (this.module) lib._openmpt_module_destroy(this.module);
     this.module = 0;
     this.playing = false;
+    this.rendered = this.played = 0;
+  }
+
+  renderBlock() {
+    this.rendered = this.channels === 1
+      ? lib._openmpt_module_read_float_mono(this.module, sampleRate, kBlockFrames, this.left)
+      : lib._openmpt_module_read_float_stereo(this.module, sampleRate, kBlockFrames, this.left, this.right);
+    this.played = 0;
   }
 
   process(inputs, outputs) {
     const out = outputs[0];
     if (!this.module || !this.playing) return true;  // the output stays zero
-    const frames = Math.min(out[0].length, kMaxFrames);
-    let got;
-    if (this.channels === 1) {
-      got = lib._openmpt_module_read_float_mono(this.module, sampleRate, frames, this.left);
-      const mono = lib.HEAPF32.subarray(this.left >> 2, (this.left >> 2) + got);
-      for (const channel of out) channel.set(mono);
-    } else {
-      got = lib._openmpt_module_read_float_stereo(this.module, sampleRate, frames, this.left, this.right);
-      out[0].set(lib.HEAPF32.subarray(this.left >> 2, (this.left >> 2) + got));
-      if (out.length > 1) out[1].set(lib.HEAPF32.subarray(this.right >> 2, (this.right >> 2) + got));
+    const frames = out[0].length;
+    for (let done = 0; done < frames;) {
+      if (this.played === this.rendered) {
+        this.renderBlock();
+        if (this.rendered === 0) break;
+      }
+      const count = Math.min(frames - done, this.rendered - this.played);
+      // Views made after the render: a growing heap replaces its buffer.
+      const left = (this.left >> 2) + this.played, right = (this.right >> 2) + this.played;
+      for (let c = 0; c < out.length; c++) {
+        const from = c === 0 || this.channels === 1 ? left : right;
+        out[c].set(lib.HEAPF32.subarray(from, from + count), done);
+      }
+      done += count;
+      this.played += count;
     }
     return true;
   }
