@@ -3,6 +3,10 @@
 namespace machine::player {
 namespace {
 
+// AX after the init: accepted, or refused (no sound from then on).
+constexpr uint16_t kInitAccepted = 0;
+constexpr uint16_t kInitRefused = 255;
+
 constexpr uint16_t kCommandStartModule = 7;
 constexpr uint16_t kCommandPlay = 2;
 constexpr uint16_t kCommandStop = 3;
@@ -13,9 +17,13 @@ bool IsCommand(uint16_t ax) {
 
 }  // namespace
 
-void RunCommand(Registers& r, bool initialised, const CommandActions& actions) {
+void RunCommand(Registers& r, bool& initialised, const CommandActions& actions) {
     if (!initialised) {
-        if (!IsCommand(r.ax)) actions.init(r);
+        if (IsCommand(r.ax)) return;
+        // A rate code outside the ladder names no format any output opens.
+        const Format asked = FormatFromInit(r.ax, r.bx);
+        initialised = asked.rate_hz != 0 && actions.open_output(asked);
+        r.ax = initialised ? kInitAccepted : kInitRefused;
     } else if (r.ax == kCommandStartModule) {
         actions.start_module(r.dx);
     } else if (r.ax == kCommandPlay) {

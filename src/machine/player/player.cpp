@@ -43,26 +43,17 @@ openmpt_module* OpenModule(const uint8_t* data, size_t bytes) {
     return fresh;
 }
 
-void Init(Registers& r) {
-    const Format asked = FormatFromInit(r.ax, r.bx);
-    if (asked.rate_hz == 0) {
-        r.ax = kInitRefused;
-        return;
-    }
-    // The format is in place before the output opens: an audio thread may
-    // pull samples at once.
+// The format is in place before the output opens: an audio thread may
+// pull samples at once.
+bool OpenOutput(Format asked) {
     {
         std::lock_guard<std::mutex> guard(mixer_lock);
         format = asked;
     }
-    if (!backend::OpenAudio(asked.rate_hz, asked.channels)) {
-        std::lock_guard<std::mutex> guard(mixer_lock);
-        format = Format{};
-        r.ax = kInitRefused;
-        return;
-    }
-    initialised = true;
-    r.ax = kInitAccepted;
+    if (backend::OpenAudio(asked.rate_hz, asked.channels)) return true;
+    std::lock_guard<std::mutex> guard(mixer_lock);
+    format = Format{};
+    return false;
 }
 
 // The module is copied out of the arena here, so the arena may be written
@@ -138,7 +129,7 @@ void Reset() {
 // program call here at all.
 void PlayerEntry(const uint8_t*, Registers& r) {
     const Registers in = r;
-    player::RunCommand(r, player::initialised, {player::Init, player::StartModule, player::SetPlaying});
+    player::RunCommand(r, player::initialised, {player::OpenOutput, player::StartModule, player::SetPlaying});
     player::TraceCall(in, r);
 }
 

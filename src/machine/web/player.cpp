@@ -26,20 +26,9 @@ EM_JS(void, web_close_audio, (), { Module.page.sound.close(); });
 namespace machine::web {
 namespace {
 
-using player::kInitAccepted;
-using player::kInitRefused;
-
 bool initialised = false;
 
-void Init(Registers& r) {
-    const player::Format asked = player::FormatFromInit(r.ax, r.bx);
-    if (asked.rate_hz == 0 || !web_open_audio(asked.rate_hz, asked.channels)) {
-        r.ax = kInitRefused;
-        return;
-    }
-    initialised = true;
-    r.ax = kInitAccepted;
-}
+bool OpenOutput(player::Format asked) { return web_open_audio(asked.rate_hz, asked.channels) != 0; }
 
 // The module is copied out of the arena here, exactly as long as its header
 // says, so the arena may be written again as soon as the player is stopped.
@@ -65,7 +54,7 @@ namespace machine {
 // program call here at all.
 void PlayerEntry(const uint8_t*, Registers& r) {
     using namespace machine::web;
-    player::RunCommand(r, initialised, {Init, StartModule, [](bool on) { web_set_playing(on ? 1 : 0); }});
+    player::RunCommand(r, initialised, {OpenOutput, StartModule, [](bool on) { web_set_playing(on ? 1 : 0); }});
 }
 
 }  // namespace machine
