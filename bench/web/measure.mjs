@@ -1,15 +1,17 @@
 // The page's measurements in the browser (bench/web_measure.sh runs it):
-// node measure.mjs PAGE_DIR SECONDS
+//   node measure.mjs SECONDS ROUNDS ISSUE_SOURCES PAGE_DIR...
+// Every build given and the empty page take turns, a round each, so that
+// what else the machine does falls on all of them alike.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { close, launch, serve } from '../../web/test/browser.mjs';
 
-const [pageDir, secondsArg] = process.argv.slice(2);
-const seconds = Number(secondsArg || 10);
+const [secondsArg, roundsArg, issueSources, ...pageDirs] = process.argv.slice(2);
+const seconds = Number(secondsArg), rounds = Number(roundsArg);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const kIssueFiles = new Set(['/zelkofru.n', '/frunzelk.o']);
+const kIssueFiles = new Set(['zelkofru.n', 'frunzelk.o']);
 
 const ticksPerSecond = 100;  // USER_HZ of every Linux port
 function processTree(root) {
@@ -39,15 +41,12 @@ function cpuTicks(pids) {
   }
   return total;
 }
-// CPU of every process of the browser over the window, in % of one core;
-// with page, also the retraces the program waited for per second meanwhile.
-async function cpuPercent(browser, page) {
+// CPU of every process of the browser while during() runs, in % of one core.
+async function cpuPercent(browser, during) {
   const pids = processTree(browser.process().pid);
-  const retraces = () => (page ? page.evaluate(() => window.zindo.retraces()) : 0);
-  const before = cpuTicks(pids), retracesBefore = await retraces(), start = Date.now();
-  await sleep(seconds * 1000);
-  const cpu = 100 * (cpuTicks(pids) - before) / ticksPerSecond / seconds;
-  return { cpu, rate: (await retraces() - retracesBefore) / ((Date.now() - start) / 1000) };
+  const before = cpuTicks(pids), start = Date.now();
+  await during();
+  return 100 * (cpuTicks(pids) - before) / ticksPerSecond / ((Date.now() - start) / 1000);
 }
 function rendererMiB(browser) {
   let most = 0;
@@ -60,63 +59,132 @@ function rendererMiB(browser) {
   }
   return most;
 }
-const gzipped = (files) => files.reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)),
-                                                                        { level: 9 }).length, 0);
+
+// The gallery's menu line (article 42, five pages, pictures on three).
+function menuLine(article) {
+  const mark = new RegExp(`^@${String(article).padStart(2, '0')}\\b`);
+  for (let page = 1; page <= 5; page++) {
+    const lines = fs.readFileSync(path.join(issueSources, 'menu', `${page}.txt`), 'utf8').split('\n');
+    const row = lines.findIndex((line) => mark.test(line));
+    if (row >= 0) return { page, x: 320, y: row * 16 + 8 };
+  }
+  throw new Error(`no menu line opens article ${article}`);
+}
+const kGallery = menuLine(42);
 
 const empty = fs.mkdtempSync('/tmp/zindo-empty-page-');
 fs.writeFileSync(path.join(empty, 'index.html'), `<!doctype html><canvas id="c" width="640" height="480"></canvas>
 <script>const c = document.getElementById('c').getContext('2d');
 (function frame() { requestAnimationFrame(frame); })();</script>`);
-const { server, base, fetched } = await serve({ '/empty/': empty, '/': pageDir });
+const roots = { '/empty/': empty };
+pageDirs.forEach((dir, i) => { roots[`/${i}/`] = dir; });
+const { server, base, fetched } = await serve(roots);
 
-async function atMenu(setup) {
+async function atMenu(build, setup) {
   const browser = await launch();
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 1000 });
   fetched.length = 0;
-  await page.goto(`${base}/index.html`);
+  await page.goto(`${base}/${build}/index.html`);
   const text = () => page.evaluate(() => window.zindo.textScreen());
   while (!(await text()).includes('Choose sound device')) await sleep(20);
   const firstFrameMs = await page.evaluate(() => window.zindo.firstFrameMs);
   await sleep(300);
-  const initial = fetched.filter((f) => !kIssueFiles.has(f));
+  const ours = (f) => f.startsWith(`/${build}/`) && !kIssueFiles.has(path.basename(f));
+  const initial = fetched.filter(ours);
   for (const k of setup) await page.keyboard.press(`Digit${k}`, { delay: 20 });
-  while ((await page.evaluate(() => document.getElementById('screen').width)) !== 320) await sleep(20);
+  const width = () => page.evaluate(() => document.getElementById('screen').width);
+  while ((await width()) !== 320) await sleep(20);
   await sleep(1500);
   await page.keyboard.press('KeyX', { delay: 40 });
-  while ((await page.evaluate(() => document.getElementById('screen').width)) !== 640) await sleep(20);
+  while ((await width()) !== 640) await sleep(20);
   await sleep(2500);  // the menu's fade is over
-  const afterSetup = fetched.filter((f) => !kIssueFiles.has(f) && !initial.includes(f));
+  const afterSetup = fetched.filter((f) => ours(f) && !initial.includes(f));
   return { browser, page, firstFrameMs, initial, afterSetup };
 }
 
-const withSound = await atMenu('3932');
-const { cpu: cpuSound, rate } = await cpuPercent(withSound.browser, withSound.page);
-const memory = rendererMiB(withSound.browser);
-await close(withSound.browser);
-const quiet = await atMenu('5');
-const { cpu: cpuQuiet } = await cpuPercent(quiet.browser, quiet.page);
-const memoryQuiet = rendererMiB(quiet.browser);
-await close(quiet.browser);
+// Into the gallery, then a page turn every 200 ms for the window, four one
+// way and four back: each a fade out, a page drawn and a fade in.
+async function paging(page) {
+  for (let p = 1; p < kGallery.page; p++) {
+    await page.keyboard.press('ArrowRight', { delay: 40 });
+    await sleep(1000);
+  }
+  const box = await page.$eval('#screen', (c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height };
+  });
+  await page.mouse.click(box.left + (kGallery.x + 0.5) * box.sx, box.top + (kGallery.y + 0.5) * box.sy, { delay: 40 });
+  await sleep(1500);
+  const framesBefore = await page.evaluate(() => window.zindo.frames);
+  const cpu = await cpuPercent(page.browser(), async () => {
+    const end = Date.now() + seconds * 1000;
+    for (let i = 0; Date.now() < end; i++) {
+      await page.keyboard.press(i % 8 < 4 ? 'ArrowRight' : 'ArrowLeft', { delay: 40 });
+      await sleep(160);
+    }
+  });
+  const frames = await page.evaluate(() => window.zindo.frames) - framesBefore;
+  return { cpu, framesPerSecond: frames / seconds };
+}
 
-const emptyBrowser = await launch();
-const emptyPage = await emptyBrowser.newPage();
-await emptyPage.goto(`${base}/empty/index.html`);
-await sleep(1000);
-const { cpu: cpuEmpty } = await cpuPercent(emptyBrowser);
-await close(emptyBrowser);
+async function measureBuild(build, setup) {
+  const run = await atMenu(build, setup);
+  const retracesBefore = await run.page.evaluate(() => window.zindo.retraces());
+  const start = Date.now();
+  const rest = await cpuPercent(run.browser, () => sleep(seconds * 1000));
+  const rate = (await run.page.evaluate(() => window.zindo.retraces()) - retracesBefore) / ((Date.now() - start) / 1000);
+  const memory = rendererMiB(run.browser);
+  const turning = await paging(run.page);
+  await close(run.browser);
+  return { ...run, rest, rate, memory, paging: turning.cpu, pagingFrames: turning.framesPerSecond };
+}
+
+const results = pageDirs.map(() => ({ sound: [], quiet: [] }));
+const emptyCpu = [];
+for (let r = 0; r < rounds; r++) {
+  for (let i = 0; i < pageDirs.length; i++) {
+    results[i].sound.push(await measureBuild(i, '3932'));
+    results[i].quiet.push(await measureBuild(i, '5'));
+  }
+  const browser = await launch();
+  const page = await browser.newPage();
+  await page.goto(`${base}/empty/index.html`);
+  await sleep(1000);
+  emptyCpu.push(await cpuPercent(browser, () => sleep(seconds * 1000)));
+  await close(browser);
+}
 server.close();
 fs.rmSync(empty, { recursive: true, force: true });
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
-const unique = (list) => [...new Set(list.map((f) => f.replace(/^\//, '')))];
-const initialFiles = unique(withSound.initial), playerFiles = unique(withSound.afterSetup);
-console.log(`page, gzip -9, without the issue: ${kb(gzipped(initialFiles))} at load (${initialFiles.join(' ')})`);
-console.log(`  + ${kb(gzipped(playerFiles))} once a sound card is chosen (${playerFiles.join(' ')})`);
-console.log(`first frame of the dialog: ${withSound.firstFrameMs.toFixed(0)} ms after navigation ` +
-            `(${quiet.firstFrameMs.toFixed(0)} ms in the second run)`);
-console.log(`CPU at rest in the menu, all browser processes: ${cpuSound.toFixed(1)} % with music, ` +
-            `${cpuQuiet.toFixed(1)} % without; the empty page ${cpuEmpty.toFixed(1)} % (over ${seconds} s)`);
-console.log(`retraces in the menu (the 60 Hz mode): ${rate.toFixed(2)} a second`);
-console.log(`renderer resident memory in the menu: ${memory.toFixed(0)} MiB with music, ` +
-            `${memoryQuiet.toFixed(0)} MiB without`);
+const gzipped = (dir, files) => files.reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, f)),
+                                                                             { level: 9 }).length, 0);
+const unique = (build, list) => [...new Set(list.map((f) => f.slice(`/${build}/`.length)))];
+const median = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const figures = (values, digits = 1) => `${median(values).toFixed(digits)} ` +
+  (values.length > 1 ? `(${values.map((v) => v.toFixed(digits)).join(', ')}) ` : '');
+
+console.log(`over ${seconds} s, ${rounds} round(s), taking turns; CPU is all of the browser's processes, ` +
+            'in % of one core, the median (and each round)');
+console.log(`the empty page (a canvas and a requestAnimationFrame loop): ${figures(emptyCpu)}%`);
+pageDirs.forEach((dir, i) => {
+  const { sound, quiet } = results[i];
+  const initialFiles = unique(i, sound[0].initial), playerFiles = unique(i, sound[0].afterSetup);
+  console.log(`${dir}:`);
+  console.log(`  gzip -9, without the issue: ${kb(gzipped(dir, initialFiles))} at load (${initialFiles.join(' ')})`);
+  console.log(`    + ${kb(gzipped(dir, playerFiles))} once a sound card is chosen (${playerFiles.join(' ')})`);
+  console.log(`  first frame of the dialog: ${figures([...sound, ...quiet].map((m) => m.firstFrameMs), 0)}ms ` +
+              'after the navigation');
+  console.log(`  at rest in the menu: ${figures(sound.map((m) => m.rest))}% with music, ` +
+              `${figures(quiet.map((m) => m.rest))}% without`);
+  console.log(`  paging the gallery (a key every 200 ms): ${figures(sound.map((m) => m.paging))}% with music, ` +
+              `${figures(quiet.map((m) => m.paging))}% without; ` +
+              `${median([...sound, ...quiet].map((m) => m.pagingFrames)).toFixed(0)} frames drawn a second`);
+  console.log(`  retraces in the menu (the 60 Hz mode): ${median(sound.map((m) => m.rate)).toFixed(2)} a second`);
+  console.log(`  renderer resident memory in the menu: ${median(sound.map((m) => m.memory)).toFixed(0)} MiB ` +
+              `with music, ${median(quiet.map((m) => m.memory)).toFixed(0)} MiB without`);
+});

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Key to shown frame on the web page, in Debian's Chromium without a
+# screen: in the menu, Down and Up sent as the browser's key events (CDP),
+# each timed from the keydown the page sees to the first animation frame
+# after the canvas was drawn again; the median and the 99th percentile.
+# Other builds of the page given after the rounds take turns with this
+# one, a round of presses each (before and after a change).
+#
+#   bench/web_key_latency.sh [presses-a-round] [rounds] [other-page-folder...]
+#   (default 25 presses, 4 rounds; builds build/ and build-web/ when missing)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+presses=${1:-25}
+rounds=${2:-4}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+[ -f "$root/build-web/page/zindo.wasm" ] || bash "$root/scripts/build-web.sh"
+NODE_PATH="$root/build-web/npm/node_modules" node "$root/bench/web/key_latency.mjs" "$presses" "$rounds" \
+  "$root/build-web/page" "${@:3}"
