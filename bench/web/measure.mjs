@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { close, launch, serve } from '../../web/test/browser.mjs';
+import { close, launch, menuLineOf, serve } from '../../web/test/browser.mjs';
 
 const [secondsArg, roundsArg, issueSources, ...pageDirs] = process.argv.slice(2);
 const seconds = Number(secondsArg), rounds = Number(roundsArg);
@@ -60,17 +60,8 @@ function rendererMiB(browser) {
   return most;
 }
 
-// The gallery's menu line (article 42, five pages, pictures on three).
-function menuLine(article) {
-  const mark = new RegExp(`^@${String(article).padStart(2, '0')}\\b`);
-  for (let page = 1; page <= 5; page++) {
-    const lines = fs.readFileSync(path.join(issueSources, 'menu', `${page}.txt`), 'utf8').split('\n');
-    const row = lines.findIndex((line) => mark.test(line));
-    if (row >= 0) return { page, x: 320, y: row * 16 + 8 };
-  }
-  throw new Error(`no menu line opens article ${article}`);
-}
-const kGallery = menuLine(42);
+// The gallery: article 42, five pages, pictures on three.
+const kGallery = menuLineOf(issueSources, 42);
 
 const empty = fs.mkdtempSync('/tmp/zindo-empty-page-');
 fs.writeFileSync(path.join(empty, 'index.html'), `<!doctype html><canvas id="c" width="640" height="480"></canvas>

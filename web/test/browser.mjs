@@ -73,3 +73,15 @@ export async function close(browser) {
   await browser.close();
   fs.rmSync(browser.profile, { recursive: true, force: true });
 }
+
+// The menu page (1..5) and the screen pixel of the line that opens an
+// article, from the issue's sources ("@NN" is the line of article NN).
+export function menuLineOf(issueSources, article) {
+  const mark = new RegExp(`^@${String(article).padStart(2, '0')}\\b`);
+  for (let page = 1; page <= 5; page++) {
+    const lines = fs.readFileSync(path.join(issueSources, 'menu', `${page}.txt`), 'utf8').split('\n');
+    const row = lines.findIndex((line) => mark.test(line));
+    if (row >= 0) return { page, x: 320, y: row * 16 + 8 };
+  }
+  throw new Error(`no menu line opens article ${article}`);
+}

@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test, after, before } from 'node:test';
 
-import { close, devices, launch, serve } from './browser.mjs';
+import { close, devices, launch, menuLineOf, serve } from './browser.mjs';
 import { readPng } from './png.mjs';
 
 const [pageDir, replay, issueSources] = process.argv.slice(2);
@@ -25,17 +25,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // what the browser does once the menu is up.
 const kSetup = '3932';
 
-// The menu page (1..5) and the screen pixel of the line that opens an
-// article, from the issue's sources ("@NN" is the line of article NN).
-function menuLine(article) {
-  const mark = new RegExp(`^@${String(article).padStart(2, '0')}\\b`);
-  for (let page = 1; page <= 5; page++) {
-    const lines = fs.readFileSync(path.join(issueSources, 'menu', `${page}.txt`), 'utf8').split('\n');
-    const row = lines.findIndex((line) => mark.test(line));
-    if (row >= 0) return { page, x: 320, y: row * 16 + 8 };
-  }
-  throw new Error(`no menu line opens article ${article}`);
-}
+const menuLine = (article) => menuLineOf(issueSources, article);
 function exportName(article) {
   const source = fs.readFileSync(path.join(issueSources, 'articles', `${String(article).padStart(2, '0')}.txt`), 'utf8');
   return /^export:\s*(\S+)/m.exec(source)[1];

@@ -3,10 +3,6 @@
 namespace machine::player {
 namespace {
 
-// AX after the init: accepted, or refused (no sound from then on).
-constexpr uint16_t kInitAccepted = 0;
-constexpr uint16_t kInitRefused = 255;
-
 constexpr uint16_t kCommandStartModule = 7;
 constexpr uint16_t kCommandPlay = 2;
 constexpr uint16_t kCommandStop = 3;

@@ -13,6 +13,10 @@
 
 namespace machine::player {
 
+// AX after the init: accepted, or refused (no sound from then on).
+constexpr uint16_t kInitAccepted = 0;
+constexpr uint16_t kInitRefused = 255;
+
 struct CommandActions {
     bool (*open_output)(Format asked);       // true when an output runs in the format
     void (*start_module)(uint16_t segment);  // the module in the arena at segment:0
