@@ -135,8 +135,12 @@ const results = pageDirs.map(() => ({ sound: [], quiet: [] }));
 const emptyCpu = [];
 for (let r = 0; r < rounds; r++) {
   for (let i = 0; i < pageDirs.length; i++) {
-    results[i].sound.push(await measureBuild(i, '3932'));
-    results[i].quiet.push(await measureBuild(i, '5'));
+    for (const [setup, list] of [['3932', results[i].sound], ['5', results[i].quiet]]) {
+      const m = await measureBuild(i, setup);
+      list.push(m);
+      console.error(`round ${r + 1}, ${pageDirs[i]}, setup ${setup}: rest ${m.rest.toFixed(1)} %, ` +
+                    `paging ${m.paging.toFixed(1)} %, first frame ${m.firstFrameMs.toFixed(0)} ms`);
+    }
   }
   const browser = await launch();
   const page = await browser.newPage();
@@ -151,7 +155,10 @@ fs.rmSync(empty, { recursive: true, force: true });
 const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
 const gzipped = (dir, files) => files.reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, f)),
                                                                              { level: 9 }).length, 0);
-const unique = (build, list) => [...new Set(list.map((f) => f.slice(`/${build}/`.length)))];
+// The files fetched (the page's folder address, which the service worker
+// answers with index.html, is no file of its own).
+const unique = (build, list) => [...new Set(list.map((f) => f.slice(`/${build}/`.length)))]
+  .filter((f) => fs.statSync(path.join(pageDirs[build], f), { throwIfNoEntry: false })?.isFile());
 const median = (values) => {
   const s = [...values].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;

@@ -7,9 +7,11 @@
 // RGBA itself for the 2D canvas. The text screen comes as RGBA. Either way
 // the canvas keeps what it shows, so toDataURL and drawImage read it.
 //
-// ?draw=2d on the page's address takes the 2D canvas even where WebGL is
-// there, ?draw=webgl the first WebGL where the second is (the page's test
-// runs every way).
+// Where the browser draws WebGL on the processor (no GPU, or one it
+// refuses) the 2D canvas is taken: a shader run for every pixel of every
+// fade frame costs far more there than the page's own lookup. ?draw=2d,
+// ?draw=webgl (the first WebGL) or ?draw=webgl2 on the page's address
+// takes that way whatever the browser has (the page's test runs each).
 
 const kVertexShader = `
 attribute vec2 corner;
@@ -184,11 +186,22 @@ function canvasScreen(canvas) {
   };
 }
 
-// The screen drawer for the canvas: WebGL where the browser gives it and
-// the page's address does not ask for the 2D canvas.
+// True when WebGL is there but drawn by a software rasteriser.
+function webglInSoftware() {
+  const probe = document.createElement('canvas').getContext('webgl');
+  if (!probe) return false;
+  const info = probe.getExtension('WEBGL_debug_renderer_info');
+  const renderer = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
+  const lose = probe.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return /swiftshader|llvmpipe|softpipe|software/i.test(renderer);
+}
+
+// The screen drawer for the canvas.
 export function createScreen(canvas) {
   const asked = new URLSearchParams(location.search).get('draw');
-  if (asked !== '2d') {
+  const webgl = asked === 'webgl' || asked === 'webgl2' || (asked !== '2d' && !webglInSoftware());
+  if (webgl) {
     try {
       const screen = webglScreen(canvas, asked === 'webgl');
       if (screen) return screen;

@@ -291,9 +291,10 @@ async function readSampleIssue(drawing, query) {
   assert.deepEqual(page.problems, []);
   await page.done();
 }
-// Every way the page draws: WebGL 2, which the test's browser has (in
-// software), WebGL 1 and the 2D canvas, which older browsers or none give.
-for (const [drawing, query] of [['webgl2', ''], ['webgl', '?draw=webgl'], ['2d', '?draw=2d']]) {
+// Every way the page draws: WebGL 2 and WebGL 1, which the test's browser
+// has only in software (asked for by the address), and the 2D canvas the
+// page takes then, as without WebGL.
+for (const [drawing, query] of [['2d', ''], ['webgl2', '?draw=webgl2'], ['webgl', '?draw=webgl']]) {
   test(`the sample issue (drawn by ${drawing}): setup, menu, music, a click, a page, an export, the end`,
        () => readSampleIssue(drawing, query));
 }
