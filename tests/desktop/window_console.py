@@ -55,7 +55,7 @@ def text_screen(font, lines):
     width = 720
     out = bytearray(width * 400 * 3)
     for row, line in enumerate(lines):
-        for column, ch in enumerate(line.encode("cp437")):
+        for column, ch in enumerate(line.encode("cp437", errors="replace")):
             for y in range(16):
                 bits = font[ch * 16 + y]
                 for x in range(9):
@@ -407,7 +407,9 @@ def test_launcher_session(x, font):
 
 def test_missing_archive(x, font):
     person = Person()
-    empty = os.path.join(person.home, "issue")
+    # A folder name beyond ASCII: its u-umlaut in code page 437 on the
+    # screen, a character the font has no glyph for as "?".
+    empty = os.path.join(person.home, "B\u00fc\u65e5")
     os.makedirs(empty)
     # A line of the settings file not understood is said in one line and
     # the run goes on.

@@ -19,6 +19,7 @@
 #include "machine/pc/text_screen.h"
 #include "machine/pc/video_card.h"
 #include "machine/sdl/host_folders.h"
+#include "machine/sdl/screen_text.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
 
@@ -136,7 +137,7 @@ void EndWithMessage(int) {
     for (const std::string& line : where) std::fprintf(stderr, "zindo: %s\n", line.c_str());
     std::fflush(stderr);
     if (!WindowIsOpen() || card::Mode() != kModeText) return;
-    for (const std::string& line : where) text::WriteLine(line);
+    for (const std::string& line : where) text::WriteLine(ScreenTextOf(line));
     HoldUntilKey();
 }
 
