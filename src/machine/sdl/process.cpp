@@ -95,7 +95,12 @@ void AskForPromptWakeUps() {
     if (errno != 0 || nice > 0) return;
     struct sched_param lowest = {};
     lowest.sched_priority = sched_get_priority_min(SCHED_RR);
-    sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &lowest);
+    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &lowest) == 0) return;
+    // An ordinary user's session (no real-time limit) asks RealtimeKit over
+    // D-Bus, as desktop programs do, through SDL; where neither grants it
+    // the thread keeps the ordinary policy.
+    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
 }
 
 }  // namespace
