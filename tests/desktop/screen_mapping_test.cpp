@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,25 +27,42 @@ struct PlaceCase {
     OutputRect expected;
 };
 
-// The integer mode's cases are the ones that name their screen.
+// The numbers of the array that follows "key" in one case's object; none
+// when the object has no such key.
+std::vector<int> NumbersOf(const std::string& object, const std::string& key) {
+    std::vector<int> numbers;
+    const size_t at = object.find("\"" + key + "\"");
+    if (at == std::string::npos) return numbers;
+    const size_t open = object.find('[', at);
+    const size_t close = object.find(']', open);
+    std::istringstream list(object.substr(open + 1, close - open - 1));
+    std::string number;
+    while (std::getline(list, number, ',')) numbers.push_back(std::stoi(number));
+    return numbers;
+}
+
+// The integer mode's cases are the ones that name their screen. Every case
+// is a flat object holding "output" and "rect".
 std::vector<PlaceCase> ReadPlacementCases(bool integer) {
     std::ifstream in(ZINDO_PLACEMENT_CASES);
     std::stringstream whole;
     whole << in.rdbuf();
-    const std::string part = whole.str();
-    const std::regex one(
-        R"(\{\s*(?:"screen":\s*\[(\d+),\s*(\d+)\],\s*)?"output":\s*\[(\d+),\s*(\d+)\],\s*"rect":\s*\[(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\]\s*\})");
+    const std::string text = whole.str();
     std::vector<PlaceCase> cases;
-    for (auto it = std::sregex_iterator(part.begin(), part.end(), one); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[1].matched != integer) continue;
-        auto number = [&](int i) { return m[i].matched ? std::stoi(m[i].str()) : 0; };
+    for (size_t open = text.find('{', 1); open != std::string::npos; open = text.find('{', open + 1)) {
+        const std::string object = text.substr(open, text.find('}', open) - open + 1);
+        const std::vector<int> screen = NumbersOf(object, "screen");
+        const std::vector<int> output = NumbersOf(object, "output");
+        const std::vector<int> rect = NumbersOf(object, "rect");
+        if (output.size() != 2 || rect.size() != 4 || (screen.size() == 2) != integer) continue;
         PlaceCase c;
-        c.screen_w = number(1);
-        c.screen_h = number(2);
-        c.out_w = number(3);
-        c.out_h = number(4);
-        c.expected = OutputRect{number(5), number(6), number(7), number(8)};
+        if (integer) {
+            c.screen_w = screen[0];
+            c.screen_h = screen[1];
+        }
+        c.out_w = output[0];
+        c.out_h = output[1];
+        c.expected = OutputRect{rect[0], rect[1], rect[2], rect[3]};
         cases.push_back(c);
     }
     return cases;
