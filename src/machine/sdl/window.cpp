@@ -193,6 +193,10 @@ SDL_Renderer* CreateRenderer() {
     const bool texture_asked = way == "texture";
     SDL_Renderer* chosen = nullptr;
     if (!surface_asked && (texture_asked || (asked && *asked) || !OnXServerWithoutDirectRendering())) {
+        // SDL's software renderer draws into the window's framebuffer,
+        // which SDL would otherwise put on an OpenGL renderer of its own
+        // (loading and unloading the GL libraries) only to copy it out.
+        if (asked && std::string_view(asked) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         chosen = SDL_CreateRenderer(window, -1, 0);
         if (chosen && !texture_asked && !(asked && *asked) && RendersOnSoftwareGl(chosen)) {
             SDL_DestroyRenderer(chosen);
