@@ -9,12 +9,6 @@
 #ifndef ZINDO_VERSION
 #define ZINDO_VERSION "unknown"
 #endif
-#ifndef ZINDO_DATA_DIR
-#define ZINDO_DATA_DIR "/usr/share/zindo"
-#endif
-#ifndef ZINDO_DATA_DIR_FROM_BIN
-#define ZINDO_DATA_DIR_FROM_BIN "../share/zindo"
-#endif
 
 namespace machine::sdl {
 namespace {

@@ -24,13 +24,6 @@
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
 
-#ifndef ZINDO_DATA_DIR
-#define ZINDO_DATA_DIR "/usr/share/zindo"
-#endif
-#ifndef ZINDO_DATA_DIR_FROM_BIN
-#define ZINDO_DATA_DIR_FROM_BIN "../share/zindo"
-#endif
-
 namespace machine::sdl {
 namespace {
 
