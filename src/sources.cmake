@@ -67,7 +67,7 @@ set(ZINDO_MACHINE_SDL_SOURCES
   machine/sdl/audio.cpp machine/sdl/console.cpp machine/sdl/display_connection.cpp
   machine/sdl/events.cpp
   machine/sdl/frame_log.cpp machine/sdl/keyboard.cpp machine/sdl/mouse.cpp
-  machine/sdl/process.cpp machine/sdl/saves.cpp machine/sdl/screenshot.cpp
+  machine/sdl/presentation.cpp machine/sdl/process.cpp machine/sdl/saves.cpp machine/sdl/screenshot.cpp
   machine/sdl/terminal_console.cpp machine/sdl/video.cpp
   machine/sdl/window.cpp
   machine/sdl/window_icon.cpp)

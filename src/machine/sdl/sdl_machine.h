@@ -109,16 +109,7 @@ void OpenWindow();
 void ForgetWindow();
 void CloseWindow();
 bool WindowIsOpen();
-
-// Shows a frame of screen_w x screen_h from 8-bit RGB, or shows the last
-// one again (after the window was exposed or resized).
-void ShowFrame(int screen_w, int screen_h, const uint8_t* rgb);
-void ShowFrameAgain();
 void ToggleFullScreen();
-
-// The frame shown last, as the screen's own pixels (8-bit RGB); false when
-// none was shown yet.
-bool ShownFrame(int& screen_w, int& screen_h, const std::vector<uint8_t>*& rgb);
 
 // The title says something for a few seconds, then is the program's again.
 void SayInTitle(const std::string& text);
@@ -126,6 +117,26 @@ void CheckTitle();
 
 // Remembers the window's size and full screen for the next run.
 void SaveWindowSettings();
+
+// ---- presentation (presentation.cpp) ----
+
+// Readies a window just opened to show frames: a renderer, or our own
+// loops into the window's framebuffer. False when neither can draw there
+// (SDL_GetError says why).
+bool StartPresentation(SDL_Window* window);
+// Releases the renderer and its texture, before their window goes.
+void StopPresentation();
+// Forgets them without a word to the display, which is gone.
+void ForgetPresentation();
+
+// Shows a frame of screen_w x screen_h from 8-bit RGB, or shows the last
+// one again (after the window was exposed or resized).
+void ShowFrame(int screen_w, int screen_h, const uint8_t* rgb);
+void ShowFrameAgain();
+
+// The frame shown last, as the screen's own pixels (8-bit RGB); false when
+// none was shown yet.
+bool ShownFrame(int& screen_w, int& screen_h, const std::vector<uint8_t>*& rgb);
 
 // The screen pixel under a point in window coordinates, for the screen size
 // of the frame shown last (outside the screen over the bars).
