@@ -9,10 +9,7 @@
 #   bench/web_key_latency.sh [presses-a-round] [rounds] [other-page-folder...]
 #   (default 25 presses, 4 rounds; builds build/ and build-web/ when missing)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/web_page.sh"
 presses=${1:-25}
 rounds=${2:-4}
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-[ -f "$root/build-web/page/zindo.wasm" ] || bash "$root/scripts/build-web.sh"
-NODE_PATH="$root/build-web/npm/node_modules" node "$root/bench/web/key_latency.mjs" "$presses" "$rounds" \
-  "$root/build-web/page" "${@:3}"
+page_bench key_latency.mjs "$presses" "$rounds" "$root/build-web/page" "${@:3}"

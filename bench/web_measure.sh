@@ -12,10 +12,7 @@
 #   bench/web_measure.sh [seconds] [rounds] [other-page-folder...]
 #   (default 10 s, 1 round; builds build/ and build-web/ when missing)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/web_page.sh"
 seconds=${1:-10}
 rounds=${2:-1}
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-[ -f "$root/build-web/page/zindo.wasm" ] || bash "$root/scripts/build-web.sh"
-NODE_PATH="$root/build-web/npm/node_modules" node "$root/bench/web/measure.mjs" "$seconds" "$rounds" \
-  "$root/issue" "$root/build-web/page" "${@:3}"
+page_bench measure.mjs "$seconds" "$rounds" "$root/issue" "$root/build-web/page" "${@:3}"

@@ -3,12 +3,11 @@
 // issue builder cut (icons/hicolor), so a window manager shows it in the
 // title bar and the task switcher instead of a generic one.
 #include <png.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
+#include "machine/sdl/host_folders.h"
 #include "machine/sdl/sdl_machine.h"
 
 namespace machine::sdl {
@@ -18,19 +17,10 @@ namespace {
 // server more for the same small picture.
 constexpr const char* kIconFile = "64x64/apps/zindo.png";
 
-std::string ProgramFolderOfThisProcess() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    std::string exe(path, size_t(n));
-    const size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "" : exe.substr(0, slash);
-}
-
 }  // namespace
 
 void SetWindowIcon(SDL_Window* window) {
-    const std::string bin = ProgramFolderOfThisProcess();
+    const std::string bin = ProgramFolder();
     if (bin.empty()) return;
     for (const char* set : {"/../share/icons/hicolor/", "/../icons/hicolor/"}) {
         const std::string file = bin + set + kIconFile;
