@@ -13,6 +13,7 @@
 namespace {
 
 using pcx_fixture::Append;
+using pcx_fixture::AppendPalette;
 using pcx_fixture::File;
 using pcx_fixture::Palette;
 using pcx_fixture::Runs;
@@ -41,9 +42,8 @@ TEST_F(Linear, RunCodesAndSinglePixels) {
 
 TEST_F(Linear, PaletteRightAfterTheDataNotAtTheFileEnd) {
     std::vector<uint8_t> file = File(Runs(64000, 1));
-    file.push_back(0x0C);
     const std::vector<uint8_t> palette = Palette(3);
-    Append(file, palette);
+    AppendPalette(file, palette);
     Append(file, Palette(100));  // bytes after the palette
     DecodePcxLinear(file.data(), uint32_t(file.size()), screen.data(), 1);
     for (int i = 0; i < 768; ++i) ASSERT_EQ(PaletteBuffer[i], palette[i] >> 2) << i;
@@ -98,9 +98,8 @@ TEST_F(Linear, TruncatedFileDrawsWhatItHasAndReadsNothingBeyond) {
 
 TEST_F(Linear, TruncatedPaletteTakesTheComponentsThatArePresent) {
     std::vector<uint8_t> file = File(Runs(64000, 1));
-    file.push_back(0x0C);
     const std::vector<uint8_t> palette = Palette(5);
-    Append(file, std::vector<uint8_t>(palette.begin(), palette.begin() + 100));
+    AppendPalette(file, std::vector<uint8_t>(palette.begin(), palette.begin() + 100));
     DecodePcxLinear(file.data(), uint32_t(file.size()), screen.data(), 1);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(PaletteBuffer[i], palette[i] >> 2) << i;
     for (int i = 100; i < 768; ++i) ASSERT_EQ(PaletteBuffer[i], 0x2A) << i;

@@ -24,6 +24,12 @@ inline void Append(std::vector<uint8_t>& file, const std::vector<uint8_t>& bytes
     file.insert(file.end(), bytes.begin(), bytes.end());
 }
 
+// The palette block behind the codes: its marker byte, then the entries.
+inline void AppendPalette(std::vector<uint8_t>& file, const std::vector<uint8_t>& palette) {
+    file.push_back(0x0C);
+    Append(file, palette);
+}
+
 // Codes for count pixels of value, as runs of at most 63.
 inline std::vector<uint8_t> Runs(uint32_t count, uint8_t value) {
     std::vector<uint8_t> codes;

@@ -16,6 +16,7 @@
 namespace {
 
 using pcx_fixture::Append;
+using pcx_fixture::AppendPalette;
 using pcx_fixture::File;
 using pcx_fixture::Palette;
 using pcx_fixture::Runs;
@@ -102,9 +103,8 @@ TEST_F(Screen, RunPastTheLineEndIsCutAndTheNextLineStartsWithTheNextCode) {
 TEST_F(Screen, TransparencyIsTestedBeforeTheColourOffset) {
     const std::vector<uint8_t> codes = {0xC1, 255, 0, 0xC1, 160, 0xC1, 159};
     std::vector<uint8_t> file = File(codes);
-    file.push_back(0x0C);
     const std::vector<uint8_t> palette = Palette(11);
-    Append(file, palette);
+    AppendPalette(file, palette);
     Call c;
     c.offset = 96;
     c.x = 100;
@@ -124,9 +124,8 @@ TEST_F(Screen, TransparencyIsTestedBeforeTheColourOffset) {
 
 TEST_F(Screen, BackgroundPaletteCountLoadsAllButTheLastColour) {
     std::vector<uint8_t> file = File(Runs(16, 255));
-    file.push_back(0x0C);
     const std::vector<uint8_t> palette = Palette(1);
-    Append(file, palette);
+    AppendPalette(file, palette);
     Call c;
     c.paletteCount = 255;
     Decode(file, c);
@@ -196,8 +195,7 @@ TEST_F(Screen, TruncatedFileDrawsWhatItHasAndReadsNothingBeyond) {
     std::vector<uint8_t> codes;
     for (int line = 0; line < 4; ++line) Append(codes, Runs(16, uint8_t(1 + line)));
     std::vector<uint8_t> whole = File(codes);
-    whole.push_back(0x0C);
-    Append(whole, Palette(2));
+    AppendPalette(whole, Palette(2));
     const uint32_t cut = 128 + 2 * 2 + 2 * 1;  // two lines, then one code of the third
     std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
     Append(bytes, {0xFF, 0xEE, 0xFF, 0xEE});
