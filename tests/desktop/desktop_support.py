@@ -52,6 +52,26 @@ def wait_for_window(xdo, timeout_s=30):
     return wait_for(settled, timeout_s, "the window")
 
 
+def window_ids(x):
+    """The ids of the reader's windows on x's display; none once it is gone."""
+    return subprocess.run(["xdotool", "search", "--name", "^zindo$"], env=x.env(), capture_output=True, text=True,
+                          timeout=30).stdout.split()
+
+
+def close_window(x, window):
+    """A click on the window's close button, as a window manager sends it."""
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "close_window.py"), window],
+                   env=x.env(), check=True, timeout=30)
+
+
+def stop(process):
+    """A reader a failed test leaves running is killed, so that no window
+    or process outlives its test."""
+    if process.poll() is None:
+        process.kill()
+        process.wait(10)
+
+
 def read_frame_log(path):
     """The lines of the reader's frame log (ZINDO_FRAME_LOG) split into their
     fields: time, event, values; none before the reader has written it."""

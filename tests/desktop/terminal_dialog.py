@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import (check, environment_without_display, need_tools, scratch_with_issue,
+from desktop_support import (check, environment_without_display, need_tools, scratch_with_issue, stop,
                              wait_for)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -47,8 +47,7 @@ def test_pipe_drops_ctrl_c_and_ignores_interrupts(folder):
         check(process.poll() is None, f"ended on Ctrl-C or SIGINT: {process.poll()}")
         out, err = process.communicate(b"5", timeout=30)
     finally:
-        if process.poll() is None:
-            process.kill()
+        stop(process)
     out = out.decode("latin-1")
     check(process.returncode == 50, f"exit {process.returncode}, want 50 (no display)\n{out}{err!r}")
     check(NO_DISPLAY in out, f"no message naming the missing display\n{out}")

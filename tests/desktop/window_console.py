@@ -15,8 +15,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import (XServer, check, environment_without_display, need_tools, read_frame_log,  # noqa: E402
-                             read_png_rgb, retraces_since_change, skip, wait_for, wait_for_window)
+from desktop_support import (XServer, check, close_window, environment_without_display, need_tools,  # noqa: E402
+                             read_frame_log, read_png_rgb, retraces_since_change, skip, stop, wait_for,
+                             wait_for_window)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 FONT_ROM = "/usr/share/seabios/vgabios-stdvga.bin"
@@ -128,6 +129,11 @@ class Run:
         self.process = subprocess.Popen([ZINDO, *args], cwd=person.home, stdin=stdin, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, env=env, start_new_session=True)
         self.window = None
+
+    def answer(self, keys):
+        """The dialog answered through the pipe on standard input."""
+        self.process.stdin.write(keys)
+        self.process.stdin.flush()
 
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True,
@@ -358,8 +364,7 @@ def test_launcher_session(x, font):
         with open(person.settings(), "a") as f:
             f.write("window-size = 1280x960\n")
     finally:
-        if run.process.poll() is None:
-            run.process.kill()
+        stop(run.process)
 
     # The next run opens as the last one was left, reads the issue in the
     # folder named, takes its answer from a pipe and saves into --save-dir.
@@ -374,8 +379,7 @@ def test_launcher_session(x, font):
     run = Run(x, person, ["--console", "window", "--save-dir", saves, BIN], stdin=subprocess.PIPE,
               name="remembered")
     try:
-        run.process.stdin.write(b"5")
-        run.process.stdin.flush()
+        run.answer(b"5")
         run.open()
         check("1280x960" in run.xdo("getwindowgeometry", run.window), "the remembered size was not used")
         run.menu_after_keys()
@@ -403,8 +407,7 @@ def test_launcher_session(x, font):
         check(f"zindo: {name} not saved: {path}: is a folder" in err.splitlines(),
               f"the failed save is not on standard error:\n{err}")
     finally:
-        if run.process.poll() is None:
-            run.process.kill()
+        stop(run.process)
 
 
 def test_missing_archive(x, font):
@@ -421,8 +424,7 @@ def test_missing_archive(x, font):
         f.write(damaged)
     run = Run(x, person, ["--scale-mode", "integer", empty], stdin=subprocess.PIPE)
     try:
-        run.process.stdin.write(b"5")  # the piped byte answers the dialog
-        run.process.stdin.flush()
+        run.answer(b"5")  # the piped byte answers the dialog
         run.open()
         wait_for(lambda: run.mode() == "3" and len([f for f in run.log() if f[1] == "mode"]) >= 1, 30,
                  "the text mode")
@@ -437,8 +439,7 @@ def test_missing_archive(x, font):
         run.xdo("key", "space")
         code, out, err = run.finish()
     finally:
-        if run.process.poll() is None:
-            run.process.kill()
+        stop(run.process)
     check(code == 10, f"exit {code}, want 10\n{err}")
     err_lines = err.splitlines()
     check(len([e for e in err_lines if "settings" in e]) == 1 and "line 1" in err,
@@ -458,8 +459,7 @@ def test_refused_sound_in_window(x, font):
     person = Person()
     run = Run(x, person, ["--console", "window", BIN], stdin=subprocess.PIPE, name="refused", audio="no-such-driver")
     try:
-        run.process.stdin.write(b"1942")
-        run.process.stdin.flush()
+        run.answer(b"1942")
         run.open()
         reason = "no audio output at 44000 Hz, 1 channel: Audio target 'no-such-driver' not available"
         lines = ["Cannot initialize player! Check your setup!", reason[:80], reason[80:],
@@ -471,8 +471,7 @@ def test_refused_sound_in_window(x, font):
         run.xdo("key", "space")
         code, out, err = run.finish()
     finally:
-        if run.process.poll() is None:
-            run.process.kill()
+        stop(run.process)
     check(code == 250, f"refused sound in the window: exit {code}, want 250\n{err}")
     check(f"zindo: {reason}" in err.splitlines(), f"the reason is not on standard error: {err!r}")
 
@@ -523,9 +522,18 @@ def test_no_display_and_refused_sound():
           f"refused sound: no reason from the audio system: {done.stderr!r}")
 
 
-def close_button(x, window):
-    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "close_window.py"), window],
-                   env=x.env(), check=True, timeout=30)
+def closed_at_the_title(x, person, args, name):
+    """A run with args, its dialog answered with no sound, closed by the
+    window's close button at the title: its exit code, output and errors."""
+    run = Run(x, person, args, stdin=subprocess.PIPE, name=name)
+    try:
+        run.answer(b"5")
+        run.open()
+        wait_for(lambda: run.mode() == "19", 30, "the title")
+        close_window(x, run.window)
+        return run.finish()
+    finally:
+        stop(run.process)
 
 
 def test_settings_file_reads(x):
@@ -566,17 +574,7 @@ def test_settings_file_writes(x):
     nested = os.path.join(person.home, "a", "b", "config")
     env_config = person.config
     person.config = nested
-    run = Run(x, person, ["--scale", "2"], stdin=subprocess.PIPE, name="nested")
-    try:
-        run.process.stdin.write(b"5")
-        run.process.stdin.flush()
-        run.open()
-        wait_for(lambda: run.mode() == "19", 30, "the title")
-        close_button(x, run.window)
-        code, out, err = run.finish()
-    finally:
-        if run.process.poll() is None:
-            run.process.kill()
+    code, out, err = closed_at_the_title(x, person, ["--scale", "2"], "nested")
     check(code == 0, f"nested config: exit {code}\n{err}")
     written = open(person.settings()).read()
     check("full-screen = no" in written and "window-size" not in written,
@@ -595,17 +593,7 @@ def test_settings_file_writes(x):
     os.makedirs(os.path.dirname(person.settings()))
     os.symlink(target, person.settings())
     os.symlink(victim, person.settings() + ".new")
-    run = Run(x, person, ["--scale", "3"], stdin=subprocess.PIPE, name="linked")
-    try:
-        run.process.stdin.write(b"5")
-        run.process.stdin.flush()
-        run.open()
-        wait_for(lambda: run.mode() == "19", 30, "the title")
-        close_button(x, run.window)
-        code, out, err = run.finish()
-    finally:
-        if run.process.poll() is None:
-            run.process.kill()
+    code, out, err = closed_at_the_title(x, person, ["--scale", "3"], "linked")
     check(code == 0, f"linked settings: exit {code}\n{err}")
     check(len([line for line in err.splitlines() if "colour" in line]) == 1, f"the unknown key not warned once: {err}")
     check(os.path.islink(person.settings()), "the link at the settings file was replaced")

@@ -10,8 +10,8 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop_support import (XServer, check, need_tools, read_frame_log, scratch_with_issue, wait_for,  # noqa: E402
-                             wait_for_window)
+from desktop_support import (XServer, check, close_window, need_tools, read_frame_log, scratch_with_issue,  # noqa: E402
+                             stop, wait_for, wait_for_window, window_ids)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 ALT_ENTER = "alt+Return"
@@ -31,9 +31,6 @@ class Reader:
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True,
                               timeout=30).stdout
-
-    def window_ids(self):
-        return self.xdo("search", "--name", "^zindo$").split()
 
     def log(self):
         return read_frame_log(self.frame_log)
@@ -94,24 +91,23 @@ def main():
         since = time.monotonic_ns()
         reader.toggle("1")
         time.sleep(1.0)
-        check(reader.window_ids(), "the window went away in full screen")
+        check(window_ids(x), "the window went away in full screen")
         reader.toggle("0")
         time.sleep(1.0)
         check(reader.changed_frames_after(since) == 0, "Alt+Enter's Enter reached the program")
 
         # The close button.
-        subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "close_window.py"), window],
-                       env=x.env(), check=True, timeout=30)
+        close_window(x, window)
         code = reader.process.wait(10)
         err = reader.process.stderr.read().decode(errors="replace")
         check(code == 0, f"exit code {code} after the close button\n{err}")
         check(reader.events("keyboard")[-1][2] == "0", "the program's keyboard handler was left installed")
-        check(not reader.window_ids(), "the window is still open")
+        check(not window_ids(x), "the window is still open")
         check(termios.tcgetattr(reader.slave) == reader.mode_before, "the terminal's mode was not restored")
         print("window controls: 1 passed, 0 failed")
     finally:
-        if reader and reader.process.poll() is None:
-            reader.process.kill()
+        if reader:
+            stop(reader.process)
         x.close()
 
 

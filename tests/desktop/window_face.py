@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import window_console  # noqa: E402
-from desktop_support import XServer, check, need_tools, skip, wait_for  # noqa: E402
+from desktop_support import XServer, check, need_tools, skip, stop, wait_for  # noqa: E402
 from window_console import Person, Run  # noqa: E402
 from window_placement import WindowManager  # noqa: E402
 
@@ -62,8 +62,7 @@ def main():
             err = run.process.stderr.read().decode(errors="replace")
             check("--scale 3 does not fit" in err, f"no note that --scale 3 does not fit: {err!r}")
         finally:
-            if run.process.poll() is None:
-                run.process.kill()
+            stop(run.process)
         # Full screen remembered, --windowed for one run; --sound 5 answers.
         os.makedirs(os.path.dirname(person.settings()), exist_ok=True)
         with open(person.settings(), "w") as f:
@@ -75,8 +74,7 @@ def main():
             check(not [f for f in run.log() if f[1] == "fullscreen" and f[2] == "1"],
                   "--windowed went to full screen")
         finally:
-            if run.process.poll() is None:
-                run.process.kill()
+            stop(run.process)
         # The window destroyed by another client: the display is lost.
         run = Run(x, person, ["--console", "window", "--sound", "5", BIN], name="destroyed")
         try:
@@ -87,8 +85,7 @@ def main():
             check(code == 51, f"a window destroyed by another client: exit {code}, want 51\n{err}")
             check("The window was lost: the connection to the display" in err, f"no lost display said: {err!r}")
         finally:
-            if run.process.poll() is None:
-                run.process.kill()
+            stop(run.process)
     finally:
         manager.close()
         x.close()

@@ -12,7 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import window_console  # noqa: E402
-from desktop_support import XServer, check, check_presentation, need_tools, skip, wait_for  # noqa: E402
+from desktop_support import XServer, check, check_presentation, need_tools, skip, stop, wait_for  # noqa: E402
 from window_console import Person, Run, window_shows  # noqa: E402
 
 BIN = window_console.BIN
@@ -83,9 +83,7 @@ def every_mode(x, size, mode, what):
         code, out, err = run.finish()
         check(code == 0, f"{what}: exit {code}\n{err}")
     finally:
-        if run.process.poll() is None:
-            run.process.kill()
-            run.process.wait(10)
+        stop(run.process)
 
 
 def main():

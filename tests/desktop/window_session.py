@@ -12,7 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from desktop_support import (XServer, check, check_presentation, need_tools, read_frame_log, read_png_rgb,  # noqa: E402
-                             retraces_since_change, scratch_with_issue, wait_for, wait_for_window)
+                             retraces_since_change, scratch_with_issue, stop, wait_for, wait_for_window, window_ids)
 
 ZINDO, REPLAY, BIN = (os.path.abspath(a) for a in sys.argv[1:4])
 SETUP = "1942"  # Sound Blaster mono, 44 KHz, IRQ 7, port 220h: 44100 Hz, one channel
@@ -53,6 +53,21 @@ class Session:
 
     def type(self, keys):
         os.write(self.master, keys.encode())
+
+    def answer(self, setup):
+        """The dialog answered on the terminal once it asks, and the window
+        that opens after it found."""
+        wait_for(lambda: "Choose sound device" in self.terminal_text(), 20, "the dialog on the terminal")
+        # A key typed before the terminal is raw could be lost in the switch.
+        wait_for(lambda: not termios.tcgetattr(self.slave)[3] & termios.ICANON, 20, "the terminal in raw mode")
+        self.type(setup)
+        try:
+            self.window = wait_for_window(self.xdo)
+        except AssertionError:
+            print(self.terminal_text(), self.process.poll())
+            if self.process.poll() is not None:
+                print(self.process.stderr.read().decode(errors="replace"))
+            raise
 
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True,
@@ -135,15 +150,7 @@ def main():
     session = None
     try:
         session = Session(x, folder)
-        wait_for(lambda: "Choose sound device" in session.terminal_text(), 20, "the dialog on the terminal")
-        # A key typed before the terminal is raw could be lost in the switch.
-        wait_for(lambda: not termios.tcgetattr(session.slave)[3] & termios.ICANON, 20, "the terminal in raw mode")
-        session.type(SETUP)
-        try:
-            session.window = wait_for_window(session.xdo)
-        except AssertionError:
-            print(session.terminal_text(), session.process.poll())
-            raise
+        session.answer(SETUP)
         geometry = session.xdo("getwindowgeometry", session.window)
         check("640x480" in geometry, f"window is not 640x480 at scale 1: {geometry}")
         check_presentation(session.log())
@@ -197,12 +204,11 @@ def main():
         err = session.process.stderr.read().decode(errors="replace")
         check(code == 0, f"exit code {code}\n{err}")
         check(termios.tcgetattr(session.slave) == session.mode_before, "the terminal's mode was not restored")
-        check(not subprocess.run(["xdotool", "search", "--name", "^zindo$"], env=x.env(),
-                                 capture_output=True, text=True).stdout.split(), "the window is still open")
+        check(not window_ids(x), "the window is still open")
         print("window session: 1 passed, 0 failed")
     finally:
-        if session and session.process.poll() is None:
-            session.process.kill()
+        if session:
+            stop(session.process)
         x.close()
 
 

@@ -8,14 +8,13 @@ given back every time."""
 import os
 import signal
 import socket
-import subprocess
 import sys
 import termios
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-from desktop_support import XServer, check, need_tools, scratch_with_issue, wait_for, wait_for_window  # noqa: E402
+from desktop_support import XServer, check, need_tools, scratch_with_issue, stop, wait_for, window_ids  # noqa: E402
 import window_session  # noqa: E402  (its Session: the reader on a pty under the X server)
 
 BIN = os.path.abspath(sys.argv[3])
@@ -30,17 +29,7 @@ def start(x, folder, setup="5", display_x=None):
     then looked for on x), the dialog answered with setup."""
     session = window_session.Session(display_x or x, folder)
     session.x = x
-    wait_for(lambda: "Choose sound device" in session.terminal_text(), 20, "the dialog on the terminal")
-    # A key typed before the terminal is raw could be taken back by the switch.
-    wait_for(lambda: not termios.tcgetattr(session.slave)[3] & termios.ICANON, 20, "the terminal in raw mode")
-    session.type(setup)
-    try:
-        session.window = wait_for_window(session.xdo)
-    except AssertionError:
-        print(session.terminal_text(), session.process.poll())
-        if session.process.poll() is not None:
-            print(session.process.stderr.read().decode(errors="replace"))
-        raise
+    session.answer(setup)
     session.xdo("windowfocus", "--sync", session.window)
     return session
 
@@ -64,8 +53,7 @@ def ended(session, x, what, window_checked=True):
     code = session.process.wait(30)
     check(termios.tcgetattr(session.slave) == session.mode_before, f"{what}: the terminal's mode was not restored")
     if window_checked:
-        check(not subprocess.run(["xdotool", "search", "--name", "^zindo$"], env=x.env(),
-                                 capture_output=True, text=True).stdout.split(), f"{what}: the window is still open")
+        check(not window_ids(x), f"{what}: the window is still open")
     exits = [f for f in session.log() if f[1] == "exit"]
     want = 128 - code if code < 0 else code
     check(len(exits) == 1 and exits[0][2] == str(want),
@@ -86,8 +74,7 @@ def archive_removed_under_the_menu(x):
         check(code == 10, f"archive removed: exit {code}, want 10\n{text}")
         check("Fatal system error." in text, f"archive removed: no message on the terminal\n{text!r}")
     finally:
-        if session.process.poll() is None:
-            session.process.kill()
+        stop(session.process)
 
 
 def terminated(x, phase, to_phase):
@@ -99,8 +86,7 @@ def terminated(x, phase, to_phase):
         code = ended(session, x, f"SIGTERM in the {phase}")
         check(code == -signal.SIGTERM, f"SIGTERM in the {phase}: exit {code}, want the signal")
     finally:
-        if session.process.poll() is None:
-            session.process.kill()
+        stop(session.process)
 
 
 def display_killed(phase, to_phase):
@@ -123,8 +109,7 @@ def display_killed(phase, to_phase):
         time.sleep(0.3)
         check(session.audio_bytes() == size, f"display killed in the {phase}: the sound plays on")
     finally:
-        if session.process.poll() is None:
-            session.process.kill()
+        stop(session.process)
         x.close()
 
 
@@ -184,8 +169,8 @@ def display_drops_the_first_connection(x):
             print(session.terminal_text())
         raise
     finally:
-        if session and session.process.poll() is None:
-            session.process.kill()
+        if session:
+            stop(session.process)
         dropping.close()
 
 
