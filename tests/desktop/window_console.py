@@ -190,6 +190,14 @@ class Run:
         wait_for(self.still, 30, "the article")
         self.xdo("key", "s")
 
+    def out_from_the_article(self):
+        """Esc to the menu, Esc out of the reader: what finish gives."""
+        self.xdo("key", "Escape")
+        time.sleep(0.5)
+        wait_for(self.still, 30, "the menu again")
+        self.xdo("key", "Escape")
+        return self.finish()
+
     def screenshot(self):
         """F12: the machine's own picture of its screen, in the pictures folder."""
         before = set(os.listdir(self.person.pictures))
@@ -350,11 +358,7 @@ def test_launcher_session(x, font):
         check(open(path + ".~1~", "rb").read() == b"edited\n" and open(path, "rb").read() == exports[name],
               "the numbered backup or the export is wrong")
         check(sorted(os.listdir(own)) == sorted([name, name + "~", name + ".~1~"]), f"left {os.listdir(own)}")
-        run.xdo("key", "Escape")
-        time.sleep(0.5)
-        wait_for(run.still, 30, "the menu again")
-        run.xdo("key", "Escape")
-        code, out, err = run.finish()
+        code, out, err = run.out_from_the_article()
         check(code == 0, f"exit {code}\n{err}")
         check(out == "" and own_lines(err) == [], f"a clean run said something: {out!r} {err!r}")
         settings = open(person.settings()).read()
@@ -398,11 +402,7 @@ def test_launcher_session(x, font):
         title = wait_for(lambda: "not saved" in run.xdo("getwindowname", run.window) and
                          run.xdo("getwindowname", run.window), 10, "the title telling the failed save")
         check(f"{name} not saved: {path}: is a folder" in title, f"the title says {title!r}")
-        run.xdo("key", "Escape")
-        time.sleep(0.5)
-        wait_for(run.still, 30, "the menu again")
-        run.xdo("key", "Escape")
-        code, out, err = run.finish()
+        code, out, err = run.out_from_the_article()
         check(code == 0, f"--save-dir run: exit {code}\n{err}")
         check(f"zindo: {name} not saved: {path}: is a folder" in err.splitlines(),
               f"the failed save is not on standard error:\n{err}")

@@ -69,6 +69,19 @@ class Session:
                 print(self.process.stderr.read().decode(errors="replace"))
             raise
 
+    def ended(self, what, window_checked=True):
+        """The exit code once the run has ended, the terminal's mode given
+        back, the window gone and the frame log's exit line the same code."""
+        code = self.process.wait(30)
+        check(termios.tcgetattr(self.slave) == self.mode_before, f"{what}: the terminal's mode was not restored")
+        if window_checked:
+            check(not window_ids(self.x), f"{what}: the window is still open")
+        exits = [f for f in self.log() if f[1] == "exit"]
+        want = 128 - code if code < 0 else code
+        check(len(exits) == 1 and exits[0][2] == str(want),
+              f"{what}: the frame log's exit lines say {[e[2] for e in exits]}, the process ended with {want}")
+        return code
+
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True,
                               check=args[0] != "search", timeout=30).stdout
@@ -200,11 +213,9 @@ def main():
         time.sleep(0.3)
         session.wait_still("the menu again")
         session.xdo("key", "Escape")
-        code = session.process.wait(30)
+        code = session.ended("Esc out of the menu")
         err = session.process.stderr.read().decode(errors="replace")
         check(code == 0, f"exit code {code}\n{err}")
-        check(termios.tcgetattr(session.slave) == session.mode_before, "the terminal's mode was not restored")
-        check(not window_ids(x), "the window is still open")
         print("window session: 1 passed, 0 failed")
     finally:
         if session:

@@ -15,11 +15,7 @@
 
 namespace {
 
-using pcx_fixture::Append;
-using pcx_fixture::AppendPalette;
-using pcx_fixture::File;
-using pcx_fixture::Palette;
-using pcx_fixture::Runs;
+using namespace pcx_fixture;
 
 constexpr uint8_t kPaper = 0x33;  // what the screen holds before a decode
 

@@ -9,12 +9,11 @@ import os
 import signal
 import socket
 import sys
-import termios
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-from desktop_support import XServer, check, need_tools, scratch_with_issue, stop, wait_for, window_ids  # noqa: E402
+from desktop_support import XServer, check, need_tools, scratch_with_issue, stop, wait_for  # noqa: E402
 import window_session  # noqa: E402  (its Session: the reader on a pty under the X server)
 
 BIN = os.path.abspath(sys.argv[3])
@@ -49,18 +48,6 @@ def to_reader(session):
     session.wait_still("the article")
 
 
-def ended(session, x, what, window_checked=True):
-    code = session.process.wait(30)
-    check(termios.tcgetattr(session.slave) == session.mode_before, f"{what}: the terminal's mode was not restored")
-    if window_checked:
-        check(not window_ids(x), f"{what}: the window is still open")
-    exits = [f for f in session.log() if f[1] == "exit"]
-    want = 128 - code if code < 0 else code
-    check(len(exits) == 1 and exits[0][2] == str(want),
-          f"{what}: the frame log's exit lines say {[e[2] for e in exits]}, the process ended with {want}")
-    return code
-
-
 def archive_removed_under_the_menu(x):
     folder = scratch_with_issue(BIN, need_issue=True)
     session = start(x, folder)
@@ -69,7 +56,7 @@ def archive_removed_under_the_menu(x):
         os.remove(os.path.join(folder, "zelkofru.n"))
         session.xdo("mousemove", "--window", session.window, str(ARTICLE_POINT[0]), str(ARTICLE_POINT[1]))
         session.xdo("click", "1")
-        code = ended(session, x, "archive removed")
+        code = session.ended("archive removed")
         text = session.terminal_text()
         check(code == 10, f"archive removed: exit {code}, want 10\n{text}")
         check("Fatal system error." in text, f"archive removed: no message on the terminal\n{text!r}")
@@ -83,7 +70,7 @@ def terminated(x, phase, to_phase):
     try:
         to_phase(session)
         session.process.send_signal(signal.SIGTERM)
-        code = ended(session, x, f"SIGTERM in the {phase}")
+        code = session.ended(f"SIGTERM in the {phase}")
         check(code == -signal.SIGTERM, f"SIGTERM in the {phase}: exit {code}, want the signal")
     finally:
         stop(session.process)
@@ -100,7 +87,7 @@ def display_killed(phase, to_phase):
         to_phase(session)
         x.process.kill()
         x.process.wait(10)
-        code = ended(session, x, f"display killed in the {phase}", window_checked=False)
+        code = session.ended(f"display killed in the {phase}", window_checked=False)
         text = session.terminal_text()
         check(code == DISPLAY_LOST, f"display killed in the {phase}: exit {code}, want {DISPLAY_LOST}\n{text}")
         check("The window was lost: the connection to the display " + x.display + " broke." in text,
@@ -162,7 +149,7 @@ def display_drops_the_first_connection(x):
         session = start(x, folder, display_x=dropping)
         check(dropping.dropped == 1, "the first connection was never tried")
         session.process.send_signal(signal.SIGTERM)
-        code = ended(session, x, "a display that dropped the first connection")
+        code = session.ended("a display that dropped the first connection")
         check(code == -signal.SIGTERM, f"a display that dropped the first connection: exit {code}, want the signal")
     except AssertionError:
         if session:
