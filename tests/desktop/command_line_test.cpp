@@ -77,6 +77,24 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     }
 }
 
+// A value that is none of an option's words is told with all of them.
+TEST(CommandLine, AValueNotAmongTheWordsIsToldWithThem) {
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{"--console", "both"}, "--console takes window or terminal, not 'both'"},
+        {{"--scale-mode=smooth"}, "--scale-mode takes sharp or integer, not 'smooth'"},
+        {{"--console="}, "--console takes window or terminal, not ''"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, line, error)) << c.args[0];
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 struct SettingsCase {
     const char* text;
     int width, height;

@@ -98,6 +98,19 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
     }
 }
 
+// A value that is none of an option's words is told with all of them.
+TEST(CommandLine, AValueNotAmongTheWordsIsToldWithThem) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--vesa", "all"}, "--vesa takes presence, mode, info or linelen, not 'all'"},
+        {{"--player=accept"}, "--player takes refuse, not 'accept'"},
+    };
+    for (const auto& [flags, said] : cases) {
+        testsupport::TempDir dir;
+        const auto run = testsupport::RunReplay(dir, "", flags);
+        EXPECT_EQ(run.err, "replay: " + said + " (zindo-replay --help lists the options)\n");
+    }
+}
+
 // Only a regular file is read as a script, without waiting and line by
 // line within bounds: a FIFO nobody writes to, a device without end and a
 // line of megabytes are usage errors at once, and what is echoed of a

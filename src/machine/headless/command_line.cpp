@@ -125,24 +125,15 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::
         } else if (flag == "--no-mouse") {
             options.mouse = false;
         } else if (flag == "--vesa") {
-            if (value == "presence") {
-                options.vesa = VesaFault::kPresence;
-            } else if (value == "mode") {
-                options.vesa = VesaFault::kMode;
-            } else if (value == "info") {
-                options.vesa = VesaFault::kInfo;
-            } else if (value == "linelen") {
-                options.vesa = VesaFault::kLineLength;
-            } else {
-                error = "--vesa takes presence, mode, info or linelen, not '" + std::string(value) + "'";
+            if (!host::ReadValueWord<VesaFault>(flag, value,
+                                                {{"presence", VesaFault::kPresence},
+                                                 {"mode", VesaFault::kMode},
+                                                 {"info", VesaFault::kInfo},
+                                                 {"linelen", VesaFault::kLineLength}},
+                                                options.vesa, error))
                 return false;
-            }
         } else if (flag == "--player") {
-            if (value != "refuse") {
-                error = "--player takes refuse, not '" + std::string(value) + "'";
-                return false;
-            }
-            options.player_refuses = true;
+            if (!host::ReadValueWord<bool>(flag, value, {{"refuse", true}}, options.player_refuses, error)) return false;
         }
     }
     if (!script_path.empty() && !ReadScriptFile(script_path, script, error)) return false;

@@ -5,6 +5,7 @@
 // not a success.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,31 @@ struct CommandLineWord {
 bool SplitCommandLine(int argc, const char* const* argv, std::span<const OptionName> table,
                       std::vector<CommandLineWord>& words, std::string& error,
                       std::string_view unknown_kind = "option");
+
+// One of the words an option's value may be, and what it stands for.
+template <typename T>
+struct ValueWord {
+    std::string_view word;
+    T meaning;
+};
+
+// What value means among words; false with "<option> takes a, b or c, not
+// '<value>'" when it is none of them.
+template <typename T>
+bool ReadValueWord(std::string_view option, std::string_view value, std::initializer_list<ValueWord<T>> words,
+                   T& meaning, std::string& error) {
+    std::string named;
+    for (const ValueWord<T>& w : words) {
+        if (w.word == value) {
+            meaning = w.meaning;
+            return true;
+        }
+        named += named.empty() ? "" : &w == words.end() - 1 ? " or " : ", ";
+        named += w.word;
+    }
+    error = std::string(option) + " takes " + named + ", not '" + std::string(value) + "'";
+    return false;
+}
 
 // "<prefix>: <error> (<program> --help lists the options)" on standard error.
 void ReportUsageError(std::string_view prefix, std::string_view program, std::string_view error);

@@ -104,23 +104,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 return false;
             }
         } else if (option == "--console") {
-            if (value == "window") {
-                line.console = ConsoleChoice::kWindow;
-            } else if (value == "terminal") {
-                line.console = ConsoleChoice::kTerminal;
-            } else {
-                error = "--console takes window or terminal, not '" + std::string(value) + "'";
+            if (!host::ReadValueWord<ConsoleChoice>(
+                    option, value, {{"window", ConsoleChoice::kWindow}, {"terminal", ConsoleChoice::kTerminal}},
+                    line.console, error))
                 return false;
-            }
         } else if (option == "--scale-mode") {
-            if (value == "sharp") {
-                line.scale_mode = ScaleMode::kSharp;
-            } else if (value == "integer") {
-                line.scale_mode = ScaleMode::kInteger;
-            } else {
-                error = "--scale-mode takes sharp or integer, not '" + std::string(value) + "'";
+            if (!host::ReadValueWord<ScaleMode>(option, value,
+                                                {{"sharp", ScaleMode::kSharp}, {"integer", ScaleMode::kInteger}},
+                                                line.scale_mode, error))
                 return false;
-            }
             line.scale_mode_given = true;
         } else if (option == "--save-dir") {
             if (value.empty()) {
