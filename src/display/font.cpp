@@ -35,25 +35,41 @@ bool GlyphInWindow(uint16_t offset) {
     return uint32_t{offset} + (kGlyphLines - 1) * kLineBytes + kGlyphWidth <= machine::kWindowBytes;
 }
 
+// A cell inside the window whole, line by line.
+template <bool kKeyed>
+void DrawCell(uint8_t* at, const uint8_t* source, uint8_t background) {
+    for (unsigned line = 0; line < kGlyphLines; ++line) {
+        uint8_t pixels[kGlyphWidth];
+        const uint8_t* in = source + line * kGlyphWidth;
+        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = kKeyed && in[x] == 0 ? background : in[x];
+        std::memcpy(at + line * kLineBytes, pixels, kGlyphWidth);
+    }
+}
+
 // A glyph whose lines wrap the 16-bit window offset: each line's offset is
 // the 16-bit sum again, so the lines past the window's end land at its
 // start, as the segment arithmetic puts them.
-void DrawWrappingGlyph(uint8_t* window, uint16_t offset, const uint8_t* source) {
+template <bool kKeyed>
+void DrawWrappingCell(uint8_t* window, uint16_t offset, const uint8_t* source, uint8_t background) {
     for (unsigned line = 0; line < kGlyphLines; ++line) {
-        std::memcpy(window + offset, source, kGlyphWidth);
+        uint8_t pixels[kGlyphWidth];
+        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = kKeyed && source[x] == 0 ? background : source[x];
+        std::memcpy(window + offset, pixels, kGlyphWidth);
         source += kGlyphWidth;
         offset = static_cast<uint16_t>(offset + kLineBytes);
     }
 }
 
-void DrawWrappingGlyphKeyed(uint8_t* window, uint16_t offset, const uint8_t* source, uint8_t background) {
-    for (unsigned line = 0; line < kGlyphLines; ++line) {
-        uint8_t pixels[kGlyphWidth];
-        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = source[x] != 0 ? source[x] : background;
-        std::memcpy(window + offset, pixels, kGlyphWidth);
-        source += kGlyphWidth;
-        offset = static_cast<uint16_t>(offset + kLineBytes);
-    }
+// One cell, its bank selected for it.
+template <bool kKeyed>
+void DrawOneCell(uint16_t column, uint16_t row, uint16_t code, uint8_t background) {
+    SetBank(static_cast<uint8_t>(row / kRowsPerBank));
+    uint8_t* window = machine::VideoWindow();
+    const uint16_t offset = CellOffset(column, row);
+    if (GlyphInWindow(offset))
+        DrawCell<kKeyed>(window + offset, Glyph(code), background);
+    else
+        DrawWrappingCell<kKeyed>(window, offset, Glyph(code), background);
 }
 
 // The last cell offset whose 16 lines lie in the window unwrapped.
@@ -71,17 +87,6 @@ typedef uint8_t Pixels16 __attribute__((vector_size(16)));
 inline void Key(Lines2& lines, Pixels16 background) {
     const Pixels16 pixels = reinterpret_cast<Pixels16>(lines);
     lines = reinterpret_cast<Lines2>(pixels | (background & reinterpret_cast<Pixels16>(pixels == 0)));
-}
-
-// A cell inside the window whole, line by line.
-template <bool kKeyed>
-void DrawCell(uint8_t* at, const uint8_t* source, uint8_t background) {
-    for (unsigned line = 0; line < kGlyphLines; ++line) {
-        uint8_t pixels[kGlyphWidth];
-        const uint8_t* in = source + line * kGlyphWidth;
-        for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = kKeyed && in[x] == 0 ? background : in[x];
-        std::memcpy(at + line * kLineBytes, pixels, kGlyphWidth);
-    }
 }
 
 // Cells cells from out on, none of whose lines wrap, in column order, two
@@ -126,10 +131,7 @@ void DrawRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t 
     for (unsigned i = 0; i < count;) {
         const uint16_t offset = CellOffset(static_cast<uint16_t>(firstColumn + i), row);
         if (!GlyphInWindow(offset)) {
-            if (kKeyed)
-                DrawWrappingGlyphKeyed(window, offset, Glyph(codes[i]), background);
-            else
-                DrawWrappingGlyph(window, offset, Glyph(codes[i]));
+            DrawWrappingCell<kKeyed>(window, offset, Glyph(codes[i]), background);
             ++i;
             continue;
         }
@@ -143,38 +145,12 @@ void DrawRow(uint16_t row, uint16_t firstColumn, const uint8_t* codes, uint16_t 
 
 }  // namespace
 
-void DrawGlyph(uint16_t column, uint16_t row, uint16_t code) {
-    SetBank(static_cast<uint8_t>(row / kRowsPerBank));
-    uint8_t* window = machine::VideoWindow();
-    const uint8_t* source = Glyph(code);
-    uint16_t offset = CellOffset(column, row);
-    if (GlyphInWindow(offset)) {
-        uint8_t* out = window + offset;
-        for (unsigned line = 0; line < kGlyphLines; ++line)
-            std::memcpy(out + line * kLineBytes, source + line * kGlyphWidth, kGlyphWidth);
-        return;
-    }
-    DrawWrappingGlyph(window, offset, source);
-}
+void DrawGlyph(uint16_t column, uint16_t row, uint16_t code) { DrawOneCell<false>(column, row, code, 0); }
 
 // Font pixels of value 0 take the background colour: the menu rows draw with
 // background 48 + row so that one palette entry highlights a whole row.
 void DrawGlyphKeyed(uint16_t column, uint16_t row, uint16_t code, uint8_t background) {
-    SetBank(static_cast<uint8_t>(row / kRowsPerBank));
-    uint8_t* window = machine::VideoWindow();
-    const uint8_t* source = Glyph(code);
-    uint16_t offset = CellOffset(column, row);
-    if (GlyphInWindow(offset)) {
-        uint8_t* out = window + offset;
-        for (unsigned line = 0; line < kGlyphLines; ++line) {
-            uint8_t pixels[kGlyphWidth];
-            const uint8_t* in = source + line * kGlyphWidth;
-            for (unsigned x = 0; x < kGlyphWidth; ++x) pixels[x] = in[x] != 0 ? in[x] : background;
-            std::memcpy(out + line * kLineBytes, pixels, kGlyphWidth);
-        }
-        return;
-    }
-    DrawWrappingGlyphKeyed(window, offset, source, background);
+    DrawOneCell<true>(column, row, code, background);
 }
 
 // Mode 13h: 320 bytes a line in one 64 KB segment. The address of each byte
