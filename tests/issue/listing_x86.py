@@ -54,19 +54,32 @@ def machine(code):
     return uc
 
 
+def snippet(lines, variables):
+    """An article's snippet as a program that halts where it ends, its
+    variables after it: the code and the address of the halt."""
+    source = 'bits 16\norg 0\n' + '\n'.join(to_nasm(lines)) + '\ndone: hlt\nalign 16\n' + variables
+    return assemble(source), _symbol(source, 'done')
+
+
+def run_snippet(code, done, variables, count, registers=None):
+    """The snippet run once, DS on its code, its variables (the code's last
+    bytes) holding the bytes given: the processor as it leaves it."""
+    uc = machine(code)
+    uc.reg_write(UC_X86_REG_DS, CODE)
+    for reg, value in (registers or {}).items():
+        uc.reg_write(reg, value)
+    uc.mem_write(CODE * 16 + len(code) - len(variables), variables)
+    uc.emu_start(CODE * 16, CODE * 16 + done, count=count)
+    return uc
+
+
 def pixel_address(lines, points):
     """The address code of the mode 13h article: for each (x, y), DI and the
     byte written at A000h:DI. Returns the first wrong answer, or None."""
-    source = ('bits 16\norg 0\n' + '\n'.join(to_nasm(lines)) + '\ndone: hlt\nalign 16\ny: dw 0\nx: dw 0\n')
-    code = assemble(source)
-    y_at, done = len(code) - 4, _symbol(source, 'done')
+    code, done = snippet(lines, 'y: dw 0\nx: dw 0\n')
     for x, y in points:
-        uc = machine(code)
-        uc.reg_write(UC_X86_REG_DS, CODE)
-        uc.reg_write(UC_X86_REG_ES, VIDEO)
-        uc.mem_write(CODE * 16 + y_at, bytes([y & 255, y >> 8, x & 255, x >> 8]))
-        uc.reg_write(UC_X86_REG_AX, 0x5A)
-        uc.emu_start(CODE * 16, CODE * 16 + done, count=1000)
+        uc = run_snippet(code, done, bytes([y & 255, y >> 8, x & 255, x >> 8]), 1000,
+                         {UC_X86_REG_ES: VIDEO, UC_X86_REG_AX: 0x5A})
         di = uc.reg_read(UC_X86_REG_DI)
         if di != 320 * y + x:
             return '(%d, %d): DI is %d, not %d' % (x, y, di, 320 * y + x)
@@ -79,14 +92,10 @@ def fixed_point(lines, cases, result):
     """A fixed-point snippet of the fixed-point article on the 386's 32-bit
     registers, with a and b dwords in memory: for each (a, b), EAX against
     result(a, b). Returns the first wrong answer, or None."""
-    source = ('bits 16\norg 0\n' + '\n'.join(to_nasm(lines)) + '\ndone: hlt\nalign 16\na: dd 0\nb: dd 0\n')
-    code = assemble(source)
-    at, done = len(code) - 8, _symbol(source, 'done')
+    code, done = snippet(lines, 'a: dd 0\nb: dd 0\n')
     for a, b in cases:
-        uc = machine(code)
-        uc.reg_write(UC_X86_REG_DS, CODE)
-        uc.mem_write(CODE * 16 + at, (a & 0xFFFFFFFF).to_bytes(4, 'little') + (b & 0xFFFFFFFF).to_bytes(4, 'little'))
-        uc.emu_start(CODE * 16, CODE * 16 + done, count=100)
+        variables = (a & 0xFFFFFFFF).to_bytes(4, 'little') + (b & 0xFFFFFFFF).to_bytes(4, 'little')
+        uc = run_snippet(code, done, variables, 100)
         got = uc.reg_read(UC_X86_REG_EAX)
         got = got - (1 << 32) if got >= 1 << 31 else got
         if got != result(a, b):
