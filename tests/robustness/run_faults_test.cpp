@@ -47,6 +47,16 @@ BrowseScript& OpenArticle17(BrowseScript& script) {
     return script.Press("Right").Press("Right").Click(300, 16 * 2 + 8, 30, 600);
 }
 
+// With sound, held at its pause once the menu has shown for 300 ms (while
+// the test acts from outside), then 300 ms on in the menu.
+BrowseScript HeldInTheMenu() {
+    BrowseScript script(kSound);
+    script.Wait(300);
+    robustness::Pause(script);
+    script.Wait(300);
+    return script;
+}
+
 // Index of the first trace line at or after from whose event starts with prefix; -1 when none.
 long Find(const ReplayRun& run, const std::string& prefix, long from = 0) {
     for (size_t i = size_t(from); i < run.trace.size(); ++i)
@@ -72,10 +82,7 @@ class ArchiveGoneUnderTheMenu : public ::testing::TestWithParam<FileFault> {};
 TEST_P(ArchiveGoneUnderTheMenu, NextArticleLoadEndsWithExit10) {
     TempDir dir;
     testsupport::WriteFixtureIssue(dir);
-    BrowseScript script(kSound);
-    script.Wait(300);
-    robustness::Pause(script);
-    script.Wait(300);
+    BrowseScript script = HeldInTheMenu();
     OpenArticle1(script).Press("Esc").Press("Esc");
     Fault fault;
     fault.at_pause = [&](pid_t) { GetParam().fault(dir); };
@@ -444,10 +451,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SignalFromOutside, EndsTheRunWithItsTraceWritten) {
     TempDir dir;
     testsupport::WriteFixtureIssue(dir);
-    BrowseScript script(kSound);
-    script.Wait(300);
-    robustness::Pause(script);
-    script.Wait(300).Press("Esc");
+    BrowseScript script = HeldInTheMenu();
+    script.Press("Esc");
     Fault fault;
     fault.at_pause = [](pid_t pid) { kill(pid, SIGTERM); };
     const FaultRun result = RunWithFault(dir, script.Text(), {}, fault);
