@@ -535,18 +535,9 @@ function checkPlacement(room, p, mode) {
 // Every screenshot pixel of the screen's box (less the focus ring) has a
 // colour the canvas has: no smoothing anywhere.
 async function checkCrisp(page, where) {
-  const colours = new Set(await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const copy = document.createElement('canvas');
-    copy.width = c.width;
-    copy.height = c.height;
-    const context = copy.getContext('2d');
-    context.drawImage(c, 0, 0);
-    const d = context.getImageData(0, 0, c.width, c.height).data;
-    const set = new Set();
-    for (let i = 0; i < d.length; i += 4) set.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return [...set];
-  }));
+  const canvas = await canvasRgb(page);
+  const colours = new Set();
+  for (let i = 0; i < canvas.length; i += 3) colours.add((canvas[i] << 16) | (canvas[i + 1] << 8) | canvas[i + 2]);
   const b = await screenBox(page);
   const shot = readPng(await page.screenshot({
     type: 'png', clip: { x: b.left + 4, y: b.top + 4, width: b.width - 8, height: b.height - 8 } }));
