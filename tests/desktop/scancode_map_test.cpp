@@ -5,6 +5,7 @@
 
 #include "machine/pc/scan_codes.h"
 #include "machine/sdl/scancode_map.h"
+#include "support/script_keys.h"
 
 namespace {
 
@@ -94,11 +95,8 @@ TEST(ScanCodeMap, KeysTheReaderActsOnMatchTheNamesScriptsUse) {
         {"GreyRight", SDL_SCANCODE_RIGHT}, {"GreyDown", SDL_SCANCODE_DOWN},
     };
     for (const Named& n : named) {
-        machine::KeyName expected;
-        ASSERT_TRUE(machine::KeyByName(n.name, expected)) << n.name;
-        std::vector<uint8_t> bytes;
-        if (expected.extended) bytes.push_back(machine::kScanPrefixExtended);
-        bytes.push_back(expected.code);
+        const std::vector<uint8_t> bytes = testsupport::PressBytesOfScriptKey(n.name);
+        ASSERT_FALSE(bytes.empty()) << n.name;
         EXPECT_EQ(Bytes(n.key, true), bytes) << n.name;
     }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine/pc/key_map.h"
-#include "machine/pc/scan_codes.h"
+#include "support/script_keys.h"
 
 namespace {
 
@@ -66,11 +66,8 @@ TEST(KeyMap, ReaderKeysMatchTheNamesScriptsUse) {
         {"GreyLeft", "ArrowLeft"}, {"GreyRight", "ArrowRight"}, {"GreyDown", "ArrowDown"},
     };
     for (const Named& n : named) {
-        machine::KeyName key;
-        ASSERT_TRUE(machine::KeyByName(n.script, key)) << n.script;
-        std::vector<uint8_t> bytes;
-        if (key.extended) bytes.push_back(machine::kScanPrefixExtended);
-        bytes.push_back(key.code);
+        const std::vector<uint8_t> bytes = testsupport::PressBytesOfScriptKey(n.script);
+        ASSERT_FALSE(bytes.empty()) << n.script;
         EXPECT_EQ(BytesOfName(n.code, true), bytes) << n.code;
     }
 }
