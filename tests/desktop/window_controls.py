@@ -72,9 +72,7 @@ def main():
 
         # The close button.
         close_window(x, window)
-        code = reader.ended("the close button")
-        err = reader.process.stderr.read().decode(errors="replace")
-        check(code == 0, f"exit code {code} after the close button\n{err}")
+        reader.ended_cleanly("the close button")
         check(reader.events("keyboard")[-1][2] == "0", "the program's keyboard handler was left installed")
         print("window controls: 1 passed, 0 failed")
     finally:

@@ -82,6 +82,11 @@ class Session:
               f"{what}: the frame log's exit lines say {[e[2] for e in exits]}, the process ended with {want}")
         return code
 
+    def ended_cleanly(self, what):
+        """As ended, with exit code 0."""
+        code = self.ended(what)
+        check(code == 0, f"{what}: exit code {code}\n{self.process.stderr.read().decode(errors='replace')}")
+
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True,
                               check=args[0] != "search", timeout=30).stdout
@@ -213,9 +218,7 @@ def main():
         time.sleep(0.3)
         session.wait_still("the menu again")
         session.xdo("key", "Escape")
-        code = session.ended("Esc out of the menu")
-        err = session.process.stderr.read().decode(errors="replace")
-        check(code == 0, f"exit code {code}\n{err}")
+        session.ended_cleanly("Esc out of the menu")
         print("window session: 1 passed, 0 failed")
     finally:
         if session:
