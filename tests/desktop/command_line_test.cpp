@@ -77,8 +77,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     }
 }
 
-// A value that is none of an option's words is told with all of them.
-TEST(CommandLine, AValueNotAmongTheWordsIsToldWithThem) {
+// A value that is none of those an option takes is told with them.
+TEST(CommandLine, AValueNotTakenIsToldWithWhatIsTaken) {
     const struct {
         std::vector<const char*> args;
         const char* error;
@@ -86,6 +86,8 @@ TEST(CommandLine, AValueNotAmongTheWordsIsToldWithThem) {
         {{"--console", "both"}, "--console takes window or terminal, not 'both'"},
         {{"--scale-mode=smooth"}, "--scale-mode takes sharp or integer, not 'smooth'"},
         {{"--console="}, "--console takes window or terminal, not ''"},
+        {{"--scale", "17"}, "--scale takes a whole number from 1 to 16, not '17'"},
+        {{"--sound=0"}, "--sound takes a whole number from 1 to 5, not '0'"},
     };
     for (const auto& c : cases) {
         CommandLine line;

@@ -21,12 +21,18 @@ constexpr host::OptionName kOptions[] = {
     {"--save-dir", true},   {"--sound", true},
 };
 
-// A whole number from 1 to most, or 0.
-int WholeNumber(std::string_view text, int most) {
+// The option's value as a whole number from 1 to most; false with a
+// one-line reason when it is not one.
+bool ReadWholeNumber(std::string_view option, std::string_view value, int most, int& number, std::string& error) {
     int n = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1 || n > most) return 0;
-    return n;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 || n > most) {
+        error = std::string(option) + " takes a whole number from 1 to " + std::to_string(most) + ", not '" +
+                std::string(value) + "'";
+        return false;
+    }
+    number = n;
+    return true;
 }
 
 }  // namespace
@@ -90,19 +96,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (option == "--windowed") {
             line.windowed = true;
         } else if (option == "--scale") {
-            line.scale = WholeNumber(value, kMaxScale);
-            if (line.scale == 0) {
-                error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" +
-                        std::string(value) + "'";
-                return false;
-            }
+            if (!ReadWholeNumber(option, value, kMaxScale, line.scale, error)) return false;
         } else if (option == "--sound") {
-            line.sound = WholeNumber(value, kSoundChoices);
-            if (line.sound == 0) {
-                error = "--sound takes a whole number from 1 to " + std::to_string(kSoundChoices) + ", not '" +
-                        std::string(value) + "'";
-                return false;
-            }
+            if (!ReadWholeNumber(option, value, kSoundChoices, line.sound, error)) return false;
         } else if (option == "--console") {
             if (!host::ReadValueWord<ConsoleChoice>(
                     option, value, {{"window", ConsoleChoice::kWindow}, {"terminal", ConsoleChoice::kTerminal}},
