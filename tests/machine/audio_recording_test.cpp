@@ -6,6 +6,7 @@
 #include "machine/headless/headless.h"
 #include "machine/machine.h"
 #include "support/headless_run.h"
+#include "support/little_endian.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,11 +30,6 @@ std::vector<uint8_t> SquareNoteModule() {
     m[kHeader + 2] = 0x10;
     for (size_t i = 0; i < kSample; ++i) m[kHeader + kPattern + i] = i < kSample / 2 ? 100 : uint8_t(-100);
     return m;
-}
-
-uint32_t Le32(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
-           uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
 }
 
 TEST(AudioRecording, PlayedMusicIsHeardAndStopsWithTheStopCommand) {
@@ -67,7 +63,7 @@ TEST(AudioRecording, PlayedMusicIsHeardAndStopsWithTheStopCommand) {
 
     const std::string wav = dir.ReadFile("music.wav");
     ASSERT_GT(wav.size(), 44u);
-    const uint32_t rate = Le32(wav, 24);
+    const uint32_t rate = testsupport::Le32(wav, 24);
     const size_t block = size_t(uint8_t(wav[32]));
     ASSERT_EQ(wav.size(), 44 + size_t(rate) * block);  // one second of virtual time
     auto audible = [&](double from_s, double to_s) {

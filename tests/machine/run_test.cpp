@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "machine/pc/bios_keyboard.h"
 #include "support/headless_run.h"
+#include "support/little_endian.h"
 #include "support/replay_run.h"
 #include "support/temp_dir.h"
 
@@ -155,11 +156,6 @@ TEST(Console, LinesGoToStandardOutputAndClearingOnlyToATerminal) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\x1b[2J\x1b[H\a\n");
 }
 
-uint32_t Le32(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
-           uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
-}
-
 TEST(Audio, WithoutAnAcceptedSetupTheRecordingIsStereoSilenceAt44100) {
     testsupport::TempDir dir;
     machine::headless::Options options;
@@ -170,9 +166,9 @@ TEST(Audio, WithoutAnAcceptedSetupTheRecordingIsStereoSilenceAt44100) {
     const std::string wav = dir.ReadFile("a.wav");
     ASSERT_EQ(wav.size(), 44u + 44100 * 4);
     EXPECT_EQ(wav.compare(0, 4, "RIFF"), 0);
-    EXPECT_EQ(Le32(wav, 24), 44100u);
+    EXPECT_EQ(testsupport::Le32(wav, 24), 44100u);
     EXPECT_EQ(uint8_t(wav[22]), 2);
-    EXPECT_EQ(Le32(wav, 40), 44100u * 4);
+    EXPECT_EQ(testsupport::Le32(wav, 40), 44100u * 4);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
 }
 
@@ -187,7 +183,7 @@ TEST(Audio, TheRecordingTakesTheFormatOfTheOpenedOutputFromTimeZero) {
     machine::backend::CloseAudio();
     machine::headless::Finish();
     const std::string wav = dir.ReadFile("m.wav");
-    EXPECT_EQ(Le32(wav, 24), 22050u);
+    EXPECT_EQ(testsupport::Le32(wav, 24), 22050u);
     EXPECT_EQ(uint8_t(wav[22]), 1);
     EXPECT_EQ(wav.size(), 44u + 22050 * 2);
 }
