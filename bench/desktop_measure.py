@@ -4,13 +4,15 @@ menu, an article, a key held in a release wait), the spread of the
 intervals between shown frames, the time from the dialog's last key to the
 title's first frame, and peak memory.
 
-    python3 bench/desktop_measure.py build/bin [seconds] [--load]
+    python3 bench/desktop_measure.py build/bin [seconds] [--load] [--beside OTHER_BIN] [--rounds N]
 
 The reader runs with sound (Sound Blaster Pro stereo, 44 KHz) into SDL's
 disk audio driver writing to /dev/null, so the player's mixing is counted,
 and once more without sound for the machine's own share. With --load every
 core is kept busy meanwhile (stress-ng --cpu), for the frames' spread on a
-loaded machine."""
+loaded machine. With --beside a second build is measured in the same run,
+the two taking turns in each of the rounds (one by default), so both see
+the same machine."""
 import os
 import pty
 import shutil
@@ -22,6 +24,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop_support import XServer, scratch_with_issue, wait_for  # noqa: E402
 from process_stats import cpu_ns, peak_kb  # noqa: E402
 
+def option(name, default):
+    if name not in sys.argv:
+        return default
+    at = sys.argv.index(name)
+    value = sys.argv[at + 1]
+    del sys.argv[at:at + 2]
+    return value
+
+
+BESIDE = option("--beside", None)
+ROUNDS = int(option("--rounds", "1"))
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 LOAD = "--load" in sys.argv[1:]
 BIN = os.path.abspath(ARGS[0] if len(ARGS) > 0 else "build/bin")
@@ -29,13 +42,13 @@ SECONDS = float(ARGS[1]) if len(ARGS) > 1 else 10.0
 
 
 class Reader:
-    def __init__(self, x, folder, setup):
+    def __init__(self, x, bin_dir, folder, setup):
         self.x = x
         self.log_path = os.path.join(folder, "frames.log")
         env = x.env()
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null", ZINDO_FRAME_LOG=self.log_path)
         self.master, slave = pty.openpty()
-        self.process = subprocess.Popen([os.path.join(BIN, "zindo")], cwd=folder, stdin=slave, stdout=slave,
+        self.process = subprocess.Popen([os.path.join(bin_dir, "zindo")], cwd=folder, stdin=slave, stdout=slave,
                                         stderr=subprocess.DEVNULL, env=env)
         time.sleep(0.5)
         os.write(self.master, setup.encode())
@@ -69,9 +82,9 @@ def intervals(log, first_ns, last_ns):
     return sorted((b - a) / 1e6 for a, b in zip(times, times[1:]))
 
 
-def run(x, setup, label):
-    folder = scratch_with_issue(BIN, need_issue=True)
-    reader = Reader(x, folder, setup)
+def run(x, bin_dir, setup, label):
+    folder = scratch_with_issue(bin_dir, need_issue=True)
+    reader = Reader(x, bin_dir, folder, setup)
     time.sleep(1.0)
     reader.xdo("key", "space")
     wait_for(lambda: any(f[1] == "mode" and f[2] == "257" for f in reader.log()), 30, "the menu")
@@ -125,8 +138,11 @@ def main():
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if LOAD else None
     try:
         suffix = ", every core loaded" if LOAD else ""
-        run(x, "3942", f"with sound (44.1 kHz stereo into SDL's disk driver{suffix})")
-        run(x, "5", f"without sound{suffix}")
+        builds = [BIN] + ([os.path.abspath(BESIDE)] if BESIDE else [])
+        for round_ in range(ROUNDS):
+            for setup, what in (("3942", "with sound (44.1 kHz stereo into SDL's disk driver)"), ("5", "without sound")):
+                for bin_dir in builds:
+                    run(x, bin_dir, setup, f"{bin_dir}, round {round_ + 1}, {what}{suffix}")
     finally:
         if load:
             load.terminate()
