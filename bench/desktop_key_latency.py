@@ -1,15 +1,33 @@
 #!/usr/bin/env python3
 """Measures the time from a key press to the frame that shows it, on the
-desktop reader in a real window under Xvfb: in the menu, Down and Up
-pressed in turn through XTest (as a keyboard's events reach the X server),
-the press's moment on the steady clock beside the frame log's first
-`retrace N 1` line after it. With a second build folder the two builds are
-measured in one run, in alternating rounds, so both see the same machine.
+desktop reader in a real window under Xvfb: in the menu, keys put in
+through XTest (as a keyboard's events reach the X server), each press's
+moment on the steady clock beside the frame log's first `retrace N 1` line
+after it. Two kinds of press, as the menu answers them:
+
+- page: Down and Up held 100 ms in turn at the page's edge (the last line,
+  the first line of the next page), each turning the page. The first frame
+  that differs is the fade-out's first step, whose pass shows the palette
+  it starts from at the retrace after the program read the key and its
+  first step at the one after that.
+- mark: Down and Up tapped in turn inside a page (the release sent with
+  the press, as a key shorter than a frame), each moving the mark. The
+  program moves the mark at the key's release and writes its colours in
+  the blank after its next retrace wait: the first frame that differs is
+  the one after the retrace at which the program read the key.
+
+With a second build folder the two builds are measured in one run, in
+alternating rounds, so both see the same machine.
 
     python3 bench/desktop_key_latency.py BIN_DIR [BEFORE_BIN_DIR] [--presses N]
 
-Prints, for each build, the median and the 99th percentile of the presses
-(100 by default)."""
+Prints, for each build and kind, the median and the 99th percentile of the
+presses (100 of each by default), and what they were made of: the X
+server's answer to the XTest request (the server has the key; the reader's
+socket gets it in the same turn of the server), at which of the reader's
+retrace waits after the press its frame was shown, and the time from that
+wait's wake-up to the frame on show (the program's work, the conversion,
+the window's update)."""
 import ctypes
 import ctypes.util
 import os
@@ -53,7 +71,16 @@ class XTest:
         at = time.monotonic_ns()
         self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
         self.x.XSync(self.display, 0)
+        self.answered_ns = time.monotonic_ns() - at
         return at
+
+
+class Press:
+    def __init__(self, ms, answered_ms, retraces, wake_to_shown_ms):
+        self.ms = ms
+        self.answered_ms = answered_ms
+        self.retraces = retraces
+        self.wake_to_shown_ms = wake_to_shown_ms
 
 
 class Reader:
@@ -89,14 +116,23 @@ class Reader:
     def rest(self):
         wait_for(lambda: retraces_since_change(self.log()) >= 20, 30, "the menu to rest")
 
-    def press(self, xtest, key):
-        """The press's moment and that of the first frame shown after it."""
+    def press(self, xtest, key, hold_s):
+        """What the press took, from its moment to the first frame shown
+        after it: in all, the server's answer to XTest, the retrace waits
+        the program made meanwhile, and from the last one's wake-up to the
+        frame on show; None when no frame showed it."""
         at = xtest.key(key, True)
-        time.sleep(0.1)
+        answered_ms = xtest.answered_ns / 1e6
+        time.sleep(hold_s)
         xtest.key(key, False)
+        time.sleep(0.1 - hold_s)
         self.rest()
-        shown = [int(f[0]) for f in self.log() if f[1] == "retrace" and f[3] == "1" and int(f[0]) > at]
-        return (shown[0] - at) / 1e6 if shown else None
+        log = self.log()
+        shown = [int(f[0]) for f in log if f[1] == "retrace" and f[3] == "1" and int(f[0]) > at]
+        if not shown:
+            return None
+        wakes = [int(f[0]) for f in log if f[1] == "wake" and at < int(f[0]) <= shown[0]]
+        return Press((shown[0] - at) / 1e6, answered_ms, len(wakes), (shown[0] - wakes[-1]) / 1e6)
 
     def end(self):
         self.process.terminate()
@@ -114,27 +150,48 @@ def main():
         builds.insert(0, ("before", os.path.abspath(ARGS[1])))
     x = XServer(1024, 768)
     xtest = XTest(x.display)
-    results = {name: [] for name, _ in builds}
+    results = {(name, kind): [] for name, _ in builds for kind in ("page", "mark")}
+    per_round = PRESSES // ROUNDS
     try:
         for round_ in range(ROUNDS):
             for name, bin_dir in builds:
                 reader = Reader(x, bin_dir, f"{name}{round_}")
                 try:
-                    for i in range(PRESSES // ROUNDS):
-                        ms = reader.press(xtest, "Down" if i % 2 == 0 else "Up")
-                        if ms is not None:
-                            results[name].append(ms)
+                    # Nothing is marked at first: Down turns to the next
+                    # page's first line, Up from there back to this page's
+                    # last line.
+                    keys = ["Down" if i % 2 == 0 else "Up" for i in range(per_round)]
+                    for key in keys:
+                        results[(name, "page")].append(reader.press(xtest, key, 0.1))
+                    # From the first line (after Down) Down moves the mark
+                    # off it first, from the last line (after Up) Up does.
+                    first = keys[-1]
+                    other = "Up" if first == "Down" else "Down"
+                    for i in range(per_round):
+                        results[(name, "mark")].append(reader.press(xtest, first if i % 2 == 0 else other, 0))
                 finally:
                     reader.end()
     finally:
         x.close()
     for name, _ in builds:
-        values = results[name]
-        if not values:
-            print(f"{name}: no press was shown")
-            continue
-        print(f"{name}: key to shown frame over {len(values)} presses: median {percentile(values, 50):.1f} ms,"
-              f" p99 {percentile(values, 99):.1f} ms, min {min(values):.1f} ms, max {max(values):.1f} ms")
+        for kind in ("page", "mark"):
+            presses = [p for p in results[(name, kind)] if p is not None]
+            missed = len(results[(name, kind)]) - len(presses)
+            if not presses:
+                print(f"{name}, {kind}: no press was shown")
+                continue
+            values = [p.ms for p in presses]
+            waits = {}
+            for p in presses:
+                waits[p.retraces] = waits.get(p.retraces, 0) + 1
+            print(f"{name}, {kind}: key to shown frame over {len(values)} presses: median {percentile(values, 50):.1f} ms,"
+                  f" p99 {percentile(values, 99):.1f} ms, min {min(values):.1f} ms, max {max(values):.1f} ms"
+                  + (f", {missed} never shown" if missed else ""))
+            print(f"    the server's answer to XTest: median {percentile([p.answered_ms for p in presses], 50):.2f} ms;"
+                  " shown after retrace wait " + ", ".join(f"{n} ({c} presses)" for n, c in sorted(waits.items())) +
+                  f"; that wait's wake-up to the frame on show: median"
+                  f" {percentile([p.wake_to_shown_ms for p in presses], 50):.2f} ms,"
+                  f" p99 {percentile([p.wake_to_shown_ms for p in presses], 99):.2f} ms")
 
 
 if __name__ == "__main__":
