@@ -1,8 +1,9 @@
 // Key to shown frame on the page (bench/web_key_latency.sh runs it): in
 // the menu, presses of Down and Up sent as the browser's own key events
-// (CDP), each timed from the keydown the page sees to the first animation
-// frame after the canvas was next drawn (the frame the browser composes
-// with it). The builds given take turns, a round of presses each.
+// (CDP), each timed from the keydown the page sees to the start of the
+// first animation frame that composes the canvas drawn again (drawn before
+// the frame or by its callbacks). The builds given take turns, a round of
+// presses each.
 //
 //   node key_latency.mjs PRESSES ROUNDS PAGE_DIR...
 import { close, launch, serve } from '../../web/test/browser.mjs';
@@ -12,20 +13,33 @@ const presses = Number(pressesArg), rounds = Number(roundsArg);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // In the page before its own scripts: the keydown's time, and the first
-// animation frame that finds a frame drawn since.
+// animation frame whose rendering finds a frame drawn since, timed at the
+// frame's start. A frame drawn by the page's own animation frame callback,
+// or by what they resume, is composed in that frame: the check comes after
+// all of them, from a resize observer (those run after the frame's
+// callbacks and layout), on an element whose size each frame changes.
 function watchKeys() {
-  const watch = { keyAt: 0, framesAtKey: 0, latencies: [] };
+  const watch = { keyAt: 0, framesAtKey: 0, frameAt: 0, latencies: [] };
   window.keyLatency = watch;
   const frames = () => (window.zindo ? window.zindo.frames : 0);
   addEventListener('keydown', () => {
     watch.keyAt = performance.now();
     watch.framesAtKey = frames();
   }, true);
-  (function frame() {
-    if (watch.keyAt && frames() !== watch.framesAtKey) {
-      watch.latencies.push(performance.now() - watch.keyAt);
+  const probe = document.createElement('div');
+  probe.style.cssText = 'position:fixed;left:0;top:0;height:1px;width:1px;visibility:hidden';
+  new ResizeObserver(() => {
+    if (watch.keyAt && watch.frameAt >= watch.keyAt && frames() !== watch.framesAtKey) {
+      watch.latencies.push(watch.frameAt - watch.keyAt);
       watch.keyAt = 0;
     }
+  }).observe(probe);
+  addEventListener('DOMContentLoaded', () => document.body.appendChild(probe));
+  let wide = false;
+  (function frame() {
+    watch.frameAt = performance.now();
+    wide = !wide;
+    probe.style.width = wide ? '2px' : '1px';
     requestAnimationFrame(frame);
   })();
 }

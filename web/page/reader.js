@@ -50,6 +50,60 @@ window.addEventListener('resize', layOut);
     .addEventListener('change', () => { layOut(); watchRatio(); }, { once: true });
 })();
 
+// ------------------------------------------------------- the frame loop ---
+
+// The program's retraces keep its mode's rate on the page's clock, and
+// what it writes in a blank is drawn as it hands the thread back; the
+// browser composes the canvas only at its own animation frames. While the
+// screen is busy (input lately, graphics being drawn) an animation frame
+// takes the retrace the program waits for when that falls before the next
+// one, so the frame of its blank is drawn inside this animation frame and
+// composed with it: the retraces are the browser's frames then, a frame
+// drawn just after one of them never waits for the next. The browser also
+// holds back timers after a key until it has drawn a frame, which an
+// animation frame never waits for. At rest the loop stops, for an idle
+// page costs less without it; the timer takes every retrace then.
+const kBusyAfterInputMs = 1000;
+const kBusyAfterFrameMs = 250;
+// A retrace due less than this before the next animation frame is left
+// to that one (or to its timer): taken now it would be a frame early.
+const kFrameMarginMs = 1;
+const frameLoop = {
+  periodMs: 1000 / 60,  // between the browser's animation frames, measured
+  periods: [],          // the last few, for their median
+  lastStamp: 0,
+  running: false,
+  busyUntil: 0,
+  retraceWait: null,    // the program's wait for a retrace: { deadlineMs, take }
+};
+
+function onAnimationFrame(stamp) {
+  const loop = frameLoop;
+  if (loop.lastStamp) {
+    loop.periods.push(stamp - loop.lastStamp);
+    if (loop.periods.length > 9) loop.periods.shift();
+    const sorted = [...loop.periods].sort((a, b) => a - b);
+    loop.periodMs = Math.min(50, Math.max(4, sorted[sorted.length >> 1]));
+  }
+  loop.lastStamp = stamp;
+  const now = performance.now();
+  if (now < loop.busyUntil) {
+    requestAnimationFrame(onAnimationFrame);
+  } else {
+    loop.running = false;
+    loop.lastStamp = 0;
+  }
+  const wait = loop.retraceWait;
+  if (wait && wait.deadlineMs < now + loop.periodMs - kFrameMarginMs) wait.take();
+}
+
+function keepFramesComing(ms) {
+  frameLoop.busyUntil = Math.max(frameLoop.busyUntil, performance.now() + ms);
+  if (frameLoop.running) return;
+  frameLoop.running = true;
+  requestAnimationFrame(onAnimationFrame);
+}
+
 // Each frame at the size of the mode it shows (screen.js draws it).
 function showFrame(width, height, draw) {
   if (canvas.width !== width || canvas.height !== height) {
@@ -86,6 +140,7 @@ let enterTakenForFullScreen = false;
 function queue(event) {
   if (!run || run.ended) return;
   run.events.push(event);
+  keepFramesComing(kBusyAfterInputMs);
   if (run.wake) run.wake();
 }
 
@@ -318,11 +373,14 @@ reader.addEventListener('drop', async (e) => {
 function pageOf(thisRun) {
   const written = new Set();
   return {
+    // A timer's delay is whole milliseconds, cut short; one that fired
+    // early would be waited for again, and a short timer set from a timer
+    // waits at least 4 ms.
     waitUntil(deadlineMs, wakeOnInput) {
       if (thisRun !== run) return new Promise(() => {});
       if (wakeOnInput && thisRun.events.length) return Promise.resolve();
       return new Promise((resolve) => {
-        const timer = setTimeout(done, Math.max(0, deadlineMs - performance.now()));
+        const timer = setTimeout(done, Math.max(0, Math.ceil(deadlineMs - performance.now())));
         function done() {
           clearTimeout(timer);
           thisRun.wake = null;
@@ -331,9 +389,27 @@ function pageOf(thisRun) {
         if (wakeOnInput) thisRun.wake = done;
       });
     },
+    // Resolves to 1 when an animation frame takes the retrace before its
+    // time (the frame loop above), 0 when its time has come.
+    waitForRetrace(deadlineMs) {
+      if (thisRun !== run) return new Promise(() => {});
+      return new Promise((resolve) => {
+        const timer = setTimeout(() => finish(0), Math.max(0, Math.ceil(deadlineMs - performance.now())));
+        const wait = { deadlineMs, take: () => finish(1) };
+        function finish(byFrame) {
+          clearTimeout(timer);
+          if (frameLoop.retraceWait === wait) frameLoop.retraceWait = null;
+          if (thisRun === run) resolve(byFrame);
+        }
+        frameLoop.retraceWait = wait;
+      });
+    },
     takeEvent() { return thisRun.events.shift(); },
+    // A fade or a page being drawn keeps the animation frames coming; the
+    // text screen's cursor blinking on its own does not.
     showIndexed(pixels, colours, width, height) {
       showFrame(width, height, () => screen.showIndexed(pixels, colours, width, height));
+      keepFramesComing(kBusyAfterFrameMs);
     },
     showRgba(pixels, width, height) { showFrame(width, height, () => screen.showRgba(pixels, width, height)); },
     textChanged() {

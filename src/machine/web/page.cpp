@@ -22,6 +22,11 @@ EM_ASYNC_JS(void, web_wait_until, (double deadline_ms, int wake_on_input), {
     await Module.page.waitUntil(deadline_ms, wake_on_input !== 0);
 });
 
+// 1 when the page's animation frame took the retrace before its time.
+EM_ASYNC_JS(int, web_wait_for_retrace, (double deadline_ms), {
+    return await Module.page.waitForRetrace(deadline_ms);
+});
+
 // Kind 1: a key (fields[0] = 1 down, 0 up; name = KeyboardEvent.code).
 // Kind 2: the pointer (fields = x, y in screen pixels, buttons). 0: none left.
 EM_JS(int, web_take_event, (int* fields, char* name, int name_bytes), {
@@ -67,6 +72,11 @@ double NowMs() { return emscripten_get_now(); }
 void WaitUntil(double deadline_ms, bool wake_on_input) {
     ShowDueFrame();
     web_wait_until(deadline_ms, wake_on_input ? 1 : 0);
+}
+
+bool WaitForRetrace(double deadline_ms) {
+    ShowDueFrame();
+    return web_wait_for_retrace(deadline_ms) != 0;
 }
 
 void TakeInput() {

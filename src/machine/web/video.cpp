@@ -164,12 +164,15 @@ using namespace machine::web;
 
 void WaitRetrace() {
     // The browser's timers may fire a little before the clock reads their
-    // time; a wait ends at its retrace, never before, and each wait ends at
-    // a later retrace than the last, so the program counts every frame once.
+    // time; a wait ends at its retrace, never before, unless the page's
+    // animation frame takes it as the last one before its time. Each wait
+    // ends at a later retrace than the last, so the program counts every
+    // frame once, at the mode's rate whatever the display's.
     // The frame of the retrace before is due by now, as the program left it.
     ShowDueFrame();
     const int64_t k = std::max(RetraceAfter(NowMs()), last_retrace + 1);
-    while (NowMs() < RetraceTimeMs(k)) WaitUntil(RetraceTimeMs(k), false);
+    while (NowMs() < RetraceTimeMs(k) && !WaitForRetrace(RetraceTimeMs(k))) {
+    }
     last_retrace = k;
     ++retraces;
     // The program looked at its keys in the frame before: a key's release

@@ -21,6 +21,12 @@ double NowMs();
 // or, with wake_on_input, until the next input event if that comes first.
 void WaitUntil(double deadline_ms, bool wake_on_input);
 
+// Hands the thread to the browser until the page's clock reads the
+// retrace's deadline_ms, or until an animation frame that comes before it
+// takes the retrace (true), so that the frame of its blank is composed
+// with that animation frame rather than the one after.
+bool WaitForRetrace(double deadline_ms);
+
 // Takes every input event the page has queued and hands it to its device.
 void TakeInput();
 
