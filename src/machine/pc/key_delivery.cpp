@@ -37,11 +37,12 @@ void DeliverKey(uint16_t usage, bool down) {
     for (size_t i = 0; i < count; ++i) DeliverKeyByte(bytes[i]);
 }
 
-void ProgramLooked() {
+bool ProgramLooked() {
     made_since_look.reset();
     std::vector<uint8_t> bytes;
     bytes.swap(held_bytes);
     for (uint8_t byte : bytes) DeliverKeyByte(byte);
+    return !bytes.empty();
 }
 
 }  // namespace machine::keyboard

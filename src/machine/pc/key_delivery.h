@@ -13,7 +13,8 @@ namespace machine::keyboard {
 void DeliverKey(uint16_t usage, bool down);
 
 // The program has had a chance to look at its keys (a frame, a turn of a
-// spin): the bytes held back for it go now.
-void ProgramLooked();
+// spin): the bytes held back for it go now. True when some went, so that
+// the program's key table has changed since it looked.
+bool ProgramLooked();
 
 }  // namespace machine::keyboard

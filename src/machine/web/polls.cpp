@@ -13,10 +13,9 @@ bool polled_since_retrace = false;
 }  // namespace
 
 void ProgramPoll() {
-    if (polled_since_retrace) {
-        keyboard::ProgramLooked();
-        WaitUntil(NextRetraceMs(), true);
-    }
+    // A key's release held back for the program goes in at this turn of
+    // its spin, which looks at it at once rather than after the wait.
+    if (polled_since_retrace && !keyboard::ProgramLooked()) WaitUntil(NextRetraceMs(), true);
     TakeInput();
     // A spin in text mode still shows the cursor's blink.
     ShowTextScreen();
