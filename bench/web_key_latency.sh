@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Key to shown frame on the web page, in Debian's Chromium without a
 # screen: in the menu, Down and Up sent as the browser's key events (CDP),
-# each timed from the keydown the page sees to the first animation frame
-# after the canvas was drawn again; the median and the 99th percentile.
+# each timed from the keydown the page sees to the start of the first
+# animation frame that composes the canvas drawn again (drawn before the
+# frame or by its own callbacks); the median and the 99th percentile.
 # Other builds of the page given after the rounds take turns with this
 # one, a round of presses each (before and after a change).
 #
