@@ -54,6 +54,39 @@ def test_pipe_drops_ctrl_c_and_ignores_interrupts(folder):
     check(out.count("Choose sound device") == 1, f"a dropped key wrote something\n{out}")
 
 
+def main_thread_policy(pid):
+    """The scheduling policy of the process's first thread (0: the ordinary one)."""
+    stat = open(f"/proc/{pid}/stat").read()
+    return int(stat[stat.rindex(")") + 2:].split()[38])
+
+
+def test_real_time_bound_costs_the_class_not_the_run(folder):
+    """RealtimeKit's bound on a real-time thread's CPU time without a pause
+    is told by SIGXCPU: the first gives the real-time class back and the
+    run goes on; one without the class (a CPU time limit) ends the run."""
+    process = subprocess.Popen([ZINDO, "--console", "terminal"], cwd=folder, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment_without_display())
+    try:
+        time.sleep(0.3)
+        if main_thread_policy(process.pid) == 0:
+            print("skipped: the real-time class is not granted here (no real-time limit, not root)")
+            return 0
+        process.send_signal(signal.SIGXCPU)
+        wait_for(lambda: process.poll() is not None or main_thread_policy(process.pid) == 0, 10,
+                 "the ordinary policy")
+        check(process.poll() is None, f"ended on the real-time bound's SIGXCPU: {process.poll()}")
+        # The input stays open: its end would end the run by itself.
+        process.send_signal(signal.SIGXCPU)
+        process.wait(timeout=30)
+    finally:
+        if process.poll() is None:
+            process.kill()
+    check(process.returncode == -signal.SIGXCPU,
+          f"exit {process.returncode} on SIGXCPU without the class, want the signal's own end\n"
+          f"{process.stdout.read()!r}{process.stderr.read()!r}")
+    return 1
+
+
 class Tmux:
     sessions = 0
 
@@ -139,6 +172,7 @@ def main():
     folder = scratch_with_issue(BIN, need_issue=False)
     test_input_at_its_end(folder)
     test_pipe_drops_ctrl_c_and_ignores_interrupts(folder)
+    bound_passed = test_real_time_bound_costs_the_class_not_the_run(folder)
     need_tools("tmux", "pgrep")
     test_tmux_dialog(folder, ZINDO, answer_no_sound, 50, NO_DISPLAY)
     # Every signal that ends the run gives the terminal back; Ctrl-C typed
@@ -146,7 +180,7 @@ def main():
     for sig in (signal.SIGTERM, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM, signal.SIGPIPE):
         test_tmux_dialog(folder, ZINDO, signal_at_dialog(sig), 128 + sig, "Choose sound device")
     test_tmux_dialog(folder, ZINDO, ctrl_c_at_dialog, 128 + signal.SIGINT, "Choose sound device")
-    print("terminal dialog: 9 passed, 0 failed")
+    print(f"terminal dialog: {9 + bound_passed} passed, 0 failed")
 
 
 if __name__ == "__main__":

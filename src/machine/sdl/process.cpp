@@ -53,7 +53,35 @@ std::string DefaultIssueFolder() {
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                   SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR};
 
-void OnEndingSignal(int sig) { ending_signal = sig; }
+// The thread that holds the real-time class, 0 while none does.
+volatile sig_atomic_t realtime_thread = 0;
+// The process's CPU time limit (ulimit -t) when the class was taken, in
+// seconds: its SIGXCPU ends the run like any other.
+rlim_t cpu_limit_s = RLIM_INFINITY;
+
+// RealtimeKit hands out the real-time class only under a bound on the CPU
+// time a real-time thread may take without blocking (RLIMIT_RTTIME, which
+// SDL sets for it): at the bound's soft value the kernel sends SIGXCPU, at
+// its hard one SIGKILL. A burst of work that long (a slow or stopped
+// machine, a debugger's single steps) costs the thread its class, not the
+// run: it goes back to the ordinary policy, which the bound does not count.
+bool GiveUpRealTime() {
+    const pid_t thread = realtime_thread;
+    if (thread == 0) return false;
+    if (cpu_limit_s != RLIM_INFINITY) {
+        struct timespec used;
+        if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0 || rlim_t(used.tv_sec) >= cpu_limit_s) return false;
+    }
+    struct sched_param ordinary = {};
+    if (sched_setscheduler(thread, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary) != 0) return false;
+    realtime_thread = 0;
+    return true;
+}
+
+void OnEndingSignal(int sig) {
+    if (sig == SIGXCPU && GiveUpRealTime()) return;
+    ending_signal = sig;
+}
 
 // A crash still gives the terminal back before the usual report of the
 // fault (a core, or the sanitizer's): the previous action is put back and
@@ -86,14 +114,19 @@ void AskForPromptWakeUps() {
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, 0);
     if (errno != 0 || nice > 0) return;
+    struct rlimit cpu;
+    if (getrlimit(RLIMIT_CPU, &cpu) == 0) cpu_limit_s = cpu.rlim_cur;
     struct sched_param lowest = {};
     lowest.sched_priority = sched_get_priority_min(SCHED_RR);
-    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &lowest) == 0) return;
-    // An ordinary user's session (no real-time limit) asks RealtimeKit over
-    // D-Bus, as desktop programs do, through SDL; where neither grants it
-    // the thread keeps the ordinary policy.
-    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    // An ordinary user's session (no real-time limit) asks RealtimeKit
+    // over D-Bus through SDL, as desktop programs do, for the same lowest
+    // priority: below the sound server's threads, which RealtimeKit serves
+    // too. SDL asks for this one thread alone, where a hint would make its
+    // audio thread real-time as well. Where neither grants it the thread
+    // keeps the ordinary policy.
+    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &lowest) == 0 ||
+        SDL_LinuxSetThreadPriorityAndPolicy(gettid(), SDL_THREAD_PRIORITY_LOW, SCHED_RR) == 0)
+        realtime_thread = gettid();
 }
 
 }  // namespace
