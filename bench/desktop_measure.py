@@ -4,20 +4,25 @@ menu, an article, a key held in a release wait), the spread of the
 intervals between shown frames, the time from the dialog's last key to the
 title's first frame, and peak memory.
 
-    python3 bench/desktop_measure.py build/bin [seconds] [--load] [--beside OTHER_BIN] [--rounds N]
+    python3 bench/desktop_measure.py build/bin [seconds] [--load] [--cores=11-14] [--beside OTHER_BIN] [--rounds N]
 
 The reader runs with sound (Sound Blaster Pro stereo, 44 KHz) into SDL's
 disk audio driver writing to /dev/null, so the player's mixing is counted,
 and once more without sound for the machine's own share. With --load every
 core is kept busy meanwhile (stress-ng --cpu), for the frames' spread on a
-loaded machine. With --beside a second build is measured in the same run,
-the two taking turns in each of the rounds (one by default), so both see
-the same machine."""
+loaded machine. With --cores the reader and the load keep to those cores
+(one busy program per core), so the other cores of a shared machine stay
+free. The retrace thread's scheduling class is told beside the spread,
+which depends on it (root, a real-time limit or RealtimeKit grant it).
+With --beside a second build is measured in the same run, the two taking
+turns in each of the rounds (one by default), so both see the same
+machine."""
 import os
 import pty
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
@@ -37,6 +42,7 @@ BESIDE = option("--beside", None)
 ROUNDS = int(option("--rounds", "1"))
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 LOAD = "--load" in sys.argv[1:]
+CORES = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--cores=")), None)
 BIN = os.path.abspath(ARGS[0] if len(ARGS) > 0 else "build/bin")
 SECONDS = float(ARGS[1]) if len(ARGS) > 1 else 10.0
 
@@ -48,7 +54,8 @@ class Reader:
         env = x.env()
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null", ZINDO_FRAME_LOG=self.log_path)
         self.master, slave = pty.openpty()
-        self.process = subprocess.Popen([os.path.join(bin_dir, "zindo")], cwd=folder, stdin=slave, stdout=slave,
+        pin = ["taskset", "-c", CORES] if CORES else []
+        self.process = subprocess.Popen([*pin, os.path.join(bin_dir, "zindo")], cwd=folder, stdin=slave, stdout=slave,
                                         stderr=subprocess.DEVNULL, env=env)
         time.sleep(0.5)
         os.write(self.master, setup.encode())
@@ -61,6 +68,14 @@ class Reader:
 
     def log(self):
         return [line.split() for line in open(self.log_path) if line.strip()]
+
+    def scheduling(self):
+        """The retrace thread's (the first thread's) class and priority."""
+        stat = open(f"/proc/{self.process.pid}/stat").read()
+        fields = stat[stat.rindex(")") + 2:].split()
+        policy, priority = int(fields[38]) & 0xff, int(fields[37])
+        names = {0: "the ordinary policy", 1: "SCHED_FIFO", 2: "SCHED_RR", 3: "SCHED_BATCH", 5: "SCHED_IDLE"}
+        return names.get(policy, f"policy {policy}") + (f" priority {priority}" if policy in (1, 2) else "")
 
     def cpu_over(self, seconds):
         start_cpu, start = cpu_ns(self.process.pid), time.monotonic()
@@ -91,6 +106,7 @@ def run(x, bin_dir, setup, label):
     time.sleep(2.0)
     reader.xdo("mousemove", "--window", reader.window, "100", "100")
     time.sleep(0.5)
+    scheduling = reader.scheduling()
     menu_from = time.monotonic_ns()
     menu = reader.cpu_over(SECONDS)
     menu_to = time.monotonic_ns()
@@ -125,19 +141,36 @@ def run(x, bin_dir, setup, label):
     print(f"  frame intervals at the menu: {len(spread)} intervals, median {spread[len(spread) // 2]:.3f} ms,"
           f" 1st percentile {p01:.3f} ms, 99th percentile {p99:.3f} ms (period {period:.3f} ms),"
           f" worst {spread[-1]:.3f} ms; retrace wake-up lateness median {wakes[len(wakes) // 2]} us,"
-          f" 99th percentile {wakes[int(len(wakes) * 0.99)]} us")
+          f" 99th percentile {wakes[int(len(wakes) * 0.99)]} us; retrace thread: {scheduling}")
     print(f"  dialog's last key to the title's first frame: {(first_frame - dialog_key) / 1e6:.1f} ms"
           f" (to the window's mode set: {(title_mode - dialog_key) / 1e6:.1f} ms)")
     print(f"  peak memory (VmHWM): {peak / 1024:.1f} MB")
     shutil.rmtree(folder, ignore_errors=True)
 
 
+def cores(listed):
+    """The cores of a list such as 11-14 or 2,5-6."""
+    found = set()
+    for part in listed.split(","):
+        first, _, last = part.partition("-")
+        found.update(range(int(first), int(last or first) + 1))
+    return found
+
+
 def main():
     x = XServer(1024, 768)
-    load = subprocess.Popen(["stress-ng", "--quiet", "--cpu", str(os.cpu_count())],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if LOAD else None
+    busy = ["--cpu", str(os.cpu_count())]
+    if CORES:
+        busy = ["--cpu", str(len(os.sched_getaffinity(0) & cores(CORES))), "--taskset", CORES]
+    # stress-ng works in a folder of its own (the current one may not be the
+    # user's to write) and refuses to start without one.
+    load = subprocess.Popen(["stress-ng", "--quiet", *busy], cwd=tempfile.gettempdir(),
+                            stdout=subprocess.DEVNULL) if LOAD else None
+    time.sleep(0.5)
+    if load and load.poll() is not None:
+        sys.exit("the load (stress-ng) did not start")
     try:
-        suffix = ", every core loaded" if LOAD else ""
+        suffix = (f", cores {CORES} loaded" if CORES else ", every core loaded") if LOAD else ""
         builds = [BIN] + ([os.path.abspath(BESIDE)] if BESIDE else [])
         for round_ in range(ROUNDS):
             for setup, what in (("3942", "with sound (44.1 kHz stereo into SDL's disk driver)"), ("5", "without sound")):
