@@ -16,8 +16,9 @@ after it. Two kinds of press, as the menu answers them:
   the blank after its next retrace wait: the first frame that differs is
   the one after the retrace at which the program read the key.
 
-With a second build folder the two builds are measured in one run, in
-alternating rounds, so both see the same machine.
+Each press comes after 1.2 s without input, as a person's key finds the
+reader at rest. With a second build folder the two builds are measured in
+one run, in alternating rounds, so both see the same machine.
 
     python3 bench/desktop_key_latency.py BIN_DIR [BEFORE_BIN_DIR] [--presses N]
 
@@ -25,7 +26,7 @@ Prints, for each build and kind, the median and the 99th percentile of the
 presses (100 of each by default), and what they were made of: the X
 server's answer to the XTest request (the server has the key; the reader's
 socket gets it in the same turn of the server), at which of the reader's
-retrace waits after the press its frame was shown, and the time from that
+retrace waits after that answer its frame was shown, and the time from that
 wait's wake-up to the frame on show (the program's work, the conversion,
 the window's update)."""
 import ctypes
@@ -44,6 +45,10 @@ PRESSES = int(sys.argv[sys.argv.index("--presses") + 1]) if "--presses" in sys.a
 if "--presses" in sys.argv:
     ARGS.remove(str(PRESSES))
 ROUNDS = 4
+# A press comes after this long without input, to a reader at rest: its
+# retraces then ask the display for events only when the display's socket
+# had something to read.
+QUIET_S = 1.2
 
 
 class XTest:
@@ -102,6 +107,7 @@ class Reader:
         self.xdo("key", "space")
         wait_for(lambda: self.mode() == "257", 30, "the menu")
         self.rest()
+        self.quiet_until = time.monotonic() + QUIET_S
 
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.x.env(), capture_output=True, text=True).stdout
@@ -121,18 +127,22 @@ class Reader:
         after it: in all, the server's answer to XTest, the retrace waits
         the program made meanwhile, and from the last one's wake-up to the
         frame on show; None when no frame showed it."""
+        time.sleep(max(0.0, self.quiet_until - time.monotonic()))
         at = xtest.key(key, True)
-        answered_ms = xtest.answered_ns / 1e6
+        answered = at + xtest.answered_ns
         time.sleep(hold_s)
         xtest.key(key, False)
+        self.quiet_until = time.monotonic() + QUIET_S
         time.sleep(0.1 - hold_s)
         self.rest()
         log = self.log()
         shown = [int(f[0]) for f in log if f[1] == "retrace" and f[3] == "1" and int(f[0]) > at]
         if not shown:
             return None
-        wakes = [int(f[0]) for f in log if f[1] == "wake" and at < int(f[0]) <= shown[0]]
-        return Press((shown[0] - at) / 1e6, answered_ms, len(wakes), (shown[0] - wakes[-1]) / 1e6)
+        # Counted from the server's answer: a retrace before it could not
+        # have found the key.
+        wakes = [int(f[0]) for f in log if f[1] == "wake" and answered < int(f[0]) <= shown[0]]
+        return Press((shown[0] - at) / 1e6, (answered - at) / 1e6, len(wakes), (shown[0] - wakes[-1]) / 1e6)
 
     def end(self):
         self.process.terminate()
@@ -187,7 +197,9 @@ def main():
             print(f"{name}, {kind}: key to shown frame over {len(values)} presses: median {percentile(values, 50):.1f} ms,"
                   f" p99 {percentile(values, 99):.1f} ms, min {min(values):.1f} ms, max {max(values):.1f} ms"
                   + (f", {missed} never shown" if missed else ""))
-            print(f"    the server's answer to XTest: median {percentile([p.answered_ms for p in presses], 50):.2f} ms;"
+            answers = [p.answered_ms for p in presses]
+            print(f"    the server's answer to XTest: median {percentile(answers, 50):.2f} ms,"
+                  f" p99 {percentile(answers, 99):.2f} ms;"
                   " shown after retrace wait " + ", ".join(f"{n} ({c} presses)" for n, c in sorted(waits.items())) +
                   f"; that wait's wake-up to the frame on show: median"
                   f" {percentile([p.wake_to_shown_ms for p in presses], 50):.2f} ms,"
