@@ -429,8 +429,11 @@ function pageOf(thisRun) {
       const entry = thisRun.issue.entries.get(name);
       if (!entry) return;
       await entry.settled;
+      // The file system takes the bytes as they are, without a copy of its
+      // own: the program only reads them, and a file written under the
+      // same name is a new one.
       if (entry.bytes && !written.has(name)) {
-        thisRun.module.FS.writeFile(name, entry.bytes);
+        thisRun.module.FS.writeFile(name, entry.bytes, { canOwn: true });
         written.add(name);
       }
     },
