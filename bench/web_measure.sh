@@ -5,7 +5,8 @@
 # navigation to the dialog's first frame, CPU of all the browser's
 # processes at rest in the menu and paging the gallery (a key every
 # 200 ms), with music and without, beside an empty page with a canvas and
-# a requestAnimationFrame loop, and the renderer's memory. Other builds of
+# a requestAnimationFrame loop, and the memory of the page's renderer (which
+# holds its service worker and audio worklet too). Other builds of
 # the page given after the rounds are measured in the same run, taking
 # turns with this one (before and after a change).
 #

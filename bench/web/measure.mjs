@@ -48,16 +48,34 @@ async function cpuPercent(browser, during) {
   await during();
   return 100 * (cpuTicks(pids) - before) / ticksPerSecond / ((Date.now() - start) / 1000);
 }
-function rendererMiB(browser) {
-  let most = 0;
-  for (const pid of processTree(browser.process().pid)) {
+// The renderer process of the page: it holds the page, its service worker
+// and its audio worklet (Chromium puts a worker of the page's site into the
+// page's process). Found as the renderer that works while the page spins
+// for a moment; the other renderers (the first blank tab, a spare) idle.
+function processStatus(pid, field) {
+  const found = new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+  return found ? Number(found[1]) : 0;
+}
+async function pageRenderer(page) {
+  const renderers = processTree(page.browser().process().pid).filter((pid) => {
     try {
-      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      const rss = /VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (rss) most = Math.max(most, Number(rss[1]) / 1024);
-    } catch { /* gone */ }
-  }
-  return most;
+      return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer');
+    } catch {
+      return false;
+    }
+  });
+  const before = renderers.map((pid) => cpuTicks([pid]));
+  await page.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end); });
+  const gained = renderers.map((pid, i) => cpuTicks([pid]) - before[i]);
+  return renderers[gained.indexOf(Math.max(...gained))];
+}
+// Resident memory of the page's renderer, in MiB, and how much of it is
+// the process's own: the rest is pages of Chromium's code and data shared
+// with its other processes.
+function rendererMiB(pid) {
+  const roll = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const kib = (field) => Number((new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(roll) || [0, 0])[1]);
+  return { resident: processStatus(pid, 'VmRSS') / 1024, own: (kib('Private_Clean') + kib('Private_Dirty')) / 1024 };
 }
 
 // The gallery: article 42, five pages, pictures on three.
@@ -125,10 +143,11 @@ async function measureBuild(build, setup) {
   const start = Date.now();
   const rest = await cpuPercent(run.browser, () => sleep(seconds * 1000));
   const rate = (await run.page.evaluate(() => window.zindo.retraces()) - retracesBefore) / ((Date.now() - start) / 1000);
-  const memory = rendererMiB(run.browser);
+  const memory = rendererMiB(await pageRenderer(run.page));
+  const serviceWorker = run.browser.targets().some((t) => t.type() === 'service_worker');
   const turning = await paging(run.page);
   await close(run.browser);
-  return { ...run, rest, rate, memory, paging: turning.cpu, pagingFrames: turning.framesPerSecond };
+  return { ...run, rest, rate, memory, serviceWorker, paging: turning.cpu, pagingFrames: turning.framesPerSecond };
 }
 
 const results = pageDirs.map(() => ({ sound: [], quiet: [] }));
@@ -183,6 +202,10 @@ pageDirs.forEach((dir, i) => {
               `${figures(quiet.map((m) => m.paging))}% without; ` +
               `${median([...sound, ...quiet].map((m) => m.pagingFrames)).toFixed(0)} frames drawn a second`);
   console.log(`  retraces in the menu (the 60 Hz mode): ${median(sound.map((m) => m.rate)).toFixed(2)} a second`);
-  console.log(`  renderer resident memory in the menu: ${median(sound.map((m) => m.memory)).toFixed(0)} MiB ` +
-              `with music, ${median(quiet.map((m) => m.memory)).toFixed(0)} MiB without`);
+  const memory = (list, key) => median(list.map((m) => m.memory[key])).toFixed(0);
+  const workers = [...sound, ...quiet].filter((m) => m.serviceWorker).length;
+  console.log(`  the page's renderer in the menu (the page, its service worker, its audio worklet): ` +
+              `${memory(sound, 'resident')} MiB resident with music, ${memory(quiet, 'resident')} MiB without; ` +
+              `of it its own ${memory(sound, 'own')} and ${memory(quiet, 'own')} MiB; ` +
+              `the service worker running in ${workers} of ${sound.length + quiet.length} runs`);
 });
