@@ -83,8 +83,33 @@ bool InitVideo(std::string_view driver) {
     return up;
 }
 
+// SDL, woken while it waits for events by an event it takes itself (the
+// close button's), sends its wake-up to the window over a second X
+// connection of its own. The server may read that request after the window
+// is destroyed, and the BadWindow comes back only as SDL closes that
+// connection, under the error handler that was there when SDL started its
+// video: Xlib's default one would end the run with exit 1 before the window
+// is remembered. This handler, put in place before, lets errors about the
+// window the machine itself closed pass, and leaves every other one to
+// Xlib's.
+XID closed_window = 0;
+XErrorHandler xlib_handler = nullptr;  // never null once ours is in place
+
+int OnXError(Display* display, XErrorEvent* error) {
+    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (gone && closed_window != 0 && error->resourceid == closed_window) return 0;
+    return xlib_handler ? xlib_handler(display, error) : 0;
+}
+
+XID XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    return SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11 ? wm.info.x11.window : 0;
+}
+
 // Empty when the video subsystem is up; else why no display was reached.
 std::string OpenVideo() {
+    if (!xlib_handler) xlib_handler = XSetErrorHandler(OnXError);
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) {
         if (InitVideo(chosen)) return "";
@@ -206,7 +231,10 @@ void OpenWindow() {
 void CloseWindow() {
     if (state.window && !state.full_screen) SDL_GetWindowSize(state.window, &state.windowed_w, &state.windowed_h);
     StopPresentation();
-    if (state.window) SDL_DestroyWindow(state.window);
+    if (state.window) {
+        closed_window = XWindowOf(state.window);
+        SDL_DestroyWindow(state.window);
+    }
     const bool was_open = state.window != nullptr;
     ForgetWindow();
     if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
