@@ -60,7 +60,7 @@ set(ZINDO_MACHINE_SDL_RULES_SOURCES
   machine/sdl/command_line.cpp machine/sdl/host_folders.cpp
   machine/sdl/retrace_clock.cpp machine/sdl/scancode_map.cpp
   machine/sdl/screen_mapping.cpp machine/sdl/screen_scaler.cpp
-  machine/sdl/screen_text.cpp machine/sdl/settings.cpp)
+  machine/sdl/screen_text.cpp machine/sdl/settings.cpp machine/sdl/window_place.cpp)
 
 # The desktop machine: SDL2 window, input and audio, and the terminal.
 set(ZINDO_MACHINE_SDL_SOURCES

@@ -152,6 +152,60 @@ TEST(Settings, ARewriteKeepsWhatThePersonWrote) {
     }
 }
 
+// The window's place: two whole numbers, negative left of or above the
+// first display; anything else is one warning and no place.
+TEST(Settings, AWindowPlaceIsTwoCoordinates) {
+    const struct {
+        const char* text;
+        bool placed;
+        int x, y;
+        bool warned;
+    } cases[] = {
+        {"window-place = 320,60\n", true, 320, 60, false},
+        {"window-place=-1366,-20\r\n", true, -1366, -20, false},
+        {"window-place = 0,0\nwindow-place = 10,20\n", true, 10, 20, false},
+        {"window-place = 320\n", false, 0, 0, true},
+        {"window-place = 320x60\n", false, 0, 0, true},
+        {"window-place = 320, 60\n", false, 0, 0, true},
+        {"window-place = ,60\n", false, 0, 0, true},
+        {"window-place = 70000,0\n", false, 0, 0, true},
+        {"window-place = 1,2,3\n", false, 0, 0, true},
+        {"window-place = +5,5\n", false, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        const machine::sdl::WindowSettings settings =
+            machine::sdl::ParseSettings(machine::sdl::SettingsText(c.text), warnings);
+        EXPECT_EQ(settings.placed, c.placed) << c.text;
+        EXPECT_EQ(settings.x, c.x) << c.text;
+        EXPECT_EQ(settings.y, c.y) << c.text;
+        EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.text;
+    }
+}
+
+// A place is written only when there is one, beside the size in a new
+// file, in its own line's place in a person's.
+TEST(Settings, APlaceIsWrittenWhereThePersonKeepsIt) {
+    const struct {
+        const char* before;
+        machine::sdl::WindowSettings settings;
+        const char* after;
+    } cases[] = {
+        {"", {800, 600, false, true, -20, 40},
+         "# zindo: the window as it was left, read at the next start.\nwindow-size = 800x600\n"
+         "window-place = -20,40\nfull-screen = no\n"},
+        {"# top left\nwindow-place = 0,0\nwindow-size = 640x480\n", {800, 600, true, true, 5, 6},
+         "# top left\nwindow-place = 5,6\nwindow-size = 800x600\nfull-screen = yes\n"},
+        {"window-place = wherever\n", {800, 600, false, false, 0, 0},
+         "window-place = wherever\nwindow-size = 800x600\nfull-screen = no\n"},
+    };
+    for (const auto& c : cases) {
+        machine::sdl::SettingsText text(c.before);
+        machine::sdl::PutSettings(c.settings, text);
+        EXPECT_EQ(text.Text(), c.after) << c.before;
+    }
+}
+
 // Only what the person did in the window is remembered: a size or a full
 // screen the command line chose for the run keeps what was remembered.
 TEST(Settings, TheCommandLinesWindowIsNotRemembered) {
@@ -174,6 +228,15 @@ TEST(Settings, TheCommandLinesWindowIsNotRemembered) {
          {640, 480, true}},
         {"nothing given, resized", {1280, 960, false}, {1280, 960, false}, {700, 500, true}, false, false,
          {700, 500, true}},
+        // A place only when the person moved the window.
+        {"placed, not moved", {1280, 960, false, true, 30, 40}, {1280, 960, false}, {1280, 960, false}, false,
+         false, {1280, 960, false, true, 30, 40}},
+        {"placed, moved", {1280, 960, false, true, 30, 40}, {1280, 960, false}, {1280, 960, false, true, 300, 4},
+         false, false, {1280, 960, false, true, 300, 4}},
+        {"no place, not moved", {1280, 960, false}, {1280, 960, false}, {1280, 960, false}, false, false,
+         {1280, 960, false}},
+        {"--scale 2, moved", {1280, 960, false, true, 30, 40}, {1280, 960, false}, {1280, 960, false, true, 9, 9},
+         true, false, {1280, 960, false, true, 9, 9}},
     };
     for (const auto& c : cases) {
         const WindowSettings kept =
@@ -181,6 +244,9 @@ TEST(Settings, TheCommandLinesWindowIsNotRemembered) {
         EXPECT_EQ(kept.width, c.kept.width) << c.what;
         EXPECT_EQ(kept.height, c.kept.height) << c.what;
         EXPECT_EQ(kept.full_screen, c.kept.full_screen) << c.what;
+        EXPECT_EQ(kept.placed, c.kept.placed) << c.what;
+        EXPECT_EQ(kept.x, c.kept.x) << c.what;
+        EXPECT_EQ(kept.y, c.kept.y) << c.what;
     }
 }
 

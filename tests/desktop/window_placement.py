@@ -3,16 +3,22 @@ with a window manager (openbox) and without: the text screen, the 320x200
 title and the 640x480 menu all fill the largest 4:3 area in the default
 sharp mode, at the place the shared table of placement cases gives; in
 integer mode the text screen keeps its 4:3 shape. The window's pixels are
-compared with the machine's own picture of its screen (F12)."""
+compared with the machine's own picture of its screen (F12). And where the
+window opens on the desktop: where the person moved it in the last run, at
+the same pixel run after run under a window manager that frames it, never
+where the window manager or full screen put it, and centred when the place
+is off the screen."""
 import json
 import os
+import re
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import window_console  # noqa: E402
-from desktop_support import XServer, check, check_presentation, need_tools, skip, stop, wait_for  # noqa: E402
+from desktop_support import (XServer, check, check_presentation, close_window, need_tools, skip, stop,  # noqa: E402
+                             wait_for)
 from window_console import Person, Run, window_shows  # noqa: E402
 
 BIN = window_console.BIN
@@ -86,8 +92,86 @@ def every_mode(x, size, mode, what):
         stop(run.process)
 
 
+def inside_place(run):
+    """Where the window's inside is on the screen, as the X server says (not
+    xdotool, which counts a window manager's frame in twice)."""
+    info = subprocess.run(["xwininfo", "-id", run.window], env=run.x.env(), capture_output=True, text=True,
+                          check=True, timeout=30).stdout
+    field = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
+    return field["Absolute upper-left X"], field["Absolute upper-left Y"], field["Width"], field["Height"]
+
+
+def place_run(x, person, what, args=(), act=None):
+    """One run of the reader in a window, closed by its close button; the
+    window's inside as it opened, and the settings file it left."""
+    run = Run(x, person, ["--console", "window", *args, BIN], name=what.replace(" ", "-"))
+    try:
+        run.open()
+        time.sleep(0.5)
+        opened = inside_place(run)
+        if act:
+            act(run, opened)
+        close_window(x, run.window)
+        code, out, err = run.finish()
+        check(code == 0, f"{what}: exit {code}\n{err}")
+    finally:
+        stop(run.process)
+    return opened, open(person.settings()).read()
+
+
+def remembered_place(x, screen, what):
+    person = Person()
+    centred, settings = place_run(x, person, f"{what} first run")
+    check("window-place" not in settings, f"{what}: the window manager's placement was remembered:\n{settings}")
+    w, h = centred[2], centred[3]
+
+    def move(run, opened):
+        run.xdo("windowmove", run.window, "37", "61")
+        wait_for(lambda: inside_place(run)[:2] != opened[:2], 10, "the window to move")
+        time.sleep(0.5)
+        moved.append(inside_place(run))
+
+    moved = []
+    place_run(x, person, f"{what} moved", act=move)
+    settings = open(person.settings()).read()
+    check(f"window-place = {moved[0][0]},{moved[0][1]}\n" in settings,
+          f"{what}: the window moved to {moved[0][:2]}, remembered:\n{settings}")
+    # Opened where it was left, to the pixel, run after run.
+    for run_name in ("again", "once more"):
+        opened, kept = place_run(x, person, f"{what} {run_name}")
+        check(opened[:2] == moved[0][:2], f"{what} {run_name}: opened at {opened[:2]}, left at {moved[0][:2]}")
+        check(kept == settings, f"{what} {run_name}: the settings changed:\n{kept}")
+
+    # Full screen and back: the place it returns to, nothing remembered of
+    # the full screen.
+    def leave_full_screen(run, opened):
+        check(opened[2:] == screen, f"{what}: --fullscreen opened {opened}")
+        run.xdo("key", "alt+Return")
+        wait_for(lambda: inside_place(run)[2:] == (w, h), 10, "the window out of full screen")
+        time.sleep(0.5)
+        back = inside_place(run)
+        check(back[:2] == moved[0][:2], f"{what}: out of full screen at {back[:2]}, left at {moved[0][:2]}")
+
+    for run_name, act in (("closed in full screen", None), ("out of full screen", leave_full_screen)):
+        _, kept = place_run(x, person, f"{what} {run_name}", ["--fullscreen"], act)
+        check(kept == settings, f"{what} {run_name}: the settings changed:\n{kept}")
+
+    # A place on no screen (one unplugged) opens centred and stays
+    # remembered; one near the far corner keeps the whole window on it.
+    for place, want in (("5000,5000", centred[:2]), (f"{screen[0] - 100},{screen[1] - 100}", None)):
+        with open(person.settings(), "w") as f:
+            f.write(f"window-place = {place}\n")
+        opened, kept = place_run(x, person, f"{what} at {place}")
+        if want:
+            check(opened[:2] == want, f"{what}: remembered at {place}, opened at {opened[:2]}, not centred {want}")
+        else:
+            check(opened[0] + w <= screen[0] and opened[1] + h <= screen[1] and opened[0] >= screen[0] - w - 100,
+                  f"{what}: remembered at {place}, opened at {opened} on {screen}")
+        check(f"window-place = {place}\n" in kept, f"{what}: an unused place was forgotten:\n{kept}")
+
+
 def main():
-    need_tools("xdotool", "import", "convert", "identify")
+    need_tools("xdotool", "xwininfo", "import", "convert", "identify")
     for name in ("zelkofru.n", "frunzelk.o"):
         if not os.path.exists(os.path.join(BIN, name)):
             skip(f"the sample issue is not built ({name})")
@@ -98,6 +182,9 @@ def main():
         try:
             manager = WindowManager(x) if managed else None
             what = f"{size[0]}x{size[1]}" + (" openbox" if managed else "")
+            if size != (1021, 767):
+                remembered_place(x, size, what)
+                passed += 1
             every_mode(x, size, "sharp", what)
             passed += 1
             if size == (1920, 1080):

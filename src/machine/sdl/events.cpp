@@ -51,6 +51,9 @@ void Handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESTORED:
                     ShowFrameAgain();
                     break;
+                case SDL_WINDOWEVENT_MOVED:
+                    WindowMoved();
+                    break;
                 default:
                     break;
             }

@@ -110,12 +110,15 @@ void ForgetWindow();
 void CloseWindow();
 bool WindowIsOpen();
 void ToggleFullScreen();
+// The window moved: a move of the person's, out of full screen, is
+// remembered for the next run.
+void WindowMoved();
 
 // The title says something for a few seconds, then is the program's again.
 void SayInTitle(const std::string& text);
 void CheckTitle();
 
-// Remembers the window's size and full screen for the next run.
+// Remembers the window's size, place and full screen for the next run.
 void SaveWindowSettings();
 
 // ---- presentation (presentation.cpp) ----

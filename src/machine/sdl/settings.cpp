@@ -23,10 +23,17 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool ParseSide(std::string_view text, int& side) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), side);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && side >= 1 &&
-           side <= kMaxRememberedSide;
+// A whole number from low to high, the text nothing else.
+bool ParseNumber(std::string_view text, int low, int high, int& number) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && number >= low &&
+           number <= high;
+}
+
+bool ParseSide(std::string_view text, int& side) { return ParseNumber(text, 1, kMaxRememberedSide, side); }
+
+bool ParseCoordinate(std::string_view text, int& coordinate) {
+    return ParseNumber(text, -kMaxRememberedPlace, kMaxRememberedPlace, coordinate);
 }
 
 // The key of a "key = value" line; empty for a comment, a blank line or a
@@ -116,6 +123,17 @@ WindowSettings ParseSettings(const SettingsText& text, std::vector<std::string>&
             }
             settings.width = w;
             settings.height = h;
+        } else if (key == "window-place") {
+            const size_t comma = value.find(',');
+            int x = 0, y = 0;
+            if (comma == std::string_view::npos || !ParseCoordinate(value.substr(0, comma), x) ||
+                !ParseCoordinate(value.substr(comma + 1), y)) {
+                warnings.push_back(where + "window-place is X,Y, not '" + Printable(value) + "'");
+                continue;
+            }
+            settings.placed = true;
+            settings.x = x;
+            settings.y = y;
         } else if (key == "full-screen") {
             if (value != "yes" && value != "no") {
                 warnings.push_back(where + "full-screen is yes or no, not '" + Printable(value) + "'");
@@ -136,6 +154,7 @@ void PutSettings(const WindowSettings& settings, SettingsText& text) {
     if (settings.width > 0 && settings.height > 0) {
         text.Set("window-size", std::to_string(settings.width) + "x" + std::to_string(settings.height));
     }
+    if (settings.placed) text.Set("window-place", std::to_string(settings.x) + "," + std::to_string(settings.y));
     text.Set("full-screen", settings.full_screen ? "yes" : "no");
 }
 
@@ -147,6 +166,11 @@ WindowSettings SettingsToRemember(const WindowSettings& remembered, const Window
         kept.height = remembered.height;
     }
     if (full_screen_given && left.full_screen == opened.full_screen) kept.full_screen = remembered.full_screen;
+    if (!left.placed) {
+        kept.placed = remembered.placed;
+        kept.x = remembered.x;
+        kept.y = remembered.y;
+    }
     return kept;
 }
 

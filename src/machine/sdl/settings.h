@@ -3,6 +3,7 @@
 //
 //   # my laptop
 //   window-size = 1280x960
+//   window-place = 320,60
 //   full-screen = no
 //
 // The file is the person's as much as the reader's: a rewrite changes the
@@ -23,9 +24,18 @@ struct WindowSettings {
     int width = 0;  // 0: no size remembered
     int height = 0;
     bool full_screen = false;
+    // Where the person put the window out of full screen: the top-left
+    // corner of its inside (what SDL reports, without the window manager's
+    // frame), in the desktop's coordinates, which may be negative on a
+    // display left of or above the first.
+    bool placed = false;  // false: no place remembered, the window opens centred
+    int x = 0;
+    int y = 0;
 };
 
 inline constexpr int kMaxRememberedSide = 16384;
+// A place is at most this far from the desktop's origin either way.
+inline constexpr int kMaxRememberedPlace = 65536;
 // A settings file is a few lines; anything much larger is not one.
 inline constexpr size_t kMaxSettingsBytes = 16 * 1024;
 
@@ -56,9 +66,10 @@ WindowSettings ParseSettings(const SettingsText& text, std::vector<std::string>&
 void PutSettings(const WindowSettings& settings, SettingsText& text);
 
 // What a run leaves to be remembered: the window as the person left it
-// (resized, switched to full screen and back), except what the command
-// line set for this run alone (--scale's size, --fullscreen, --windowed)
-// while the person did not change it; that keeps what was remembered.
+// (resized, switched to full screen and back, moved: left.placed only when
+// the person moved it), except what the command line set for this run
+// alone (--scale's size, --fullscreen, --windowed) while the person did not
+// change it; that keeps what was remembered, as does a window not moved.
 WindowSettings SettingsToRemember(const WindowSettings& remembered, const WindowSettings& opened,
                                   const WindowSettings& left, bool size_given, bool full_screen_given);
 

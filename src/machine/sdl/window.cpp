@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/terminal_console.h"
+#include "machine/sdl/window_place.h"
 
 namespace machine::sdl {
 namespace {
@@ -37,6 +39,18 @@ struct WindowState {
     // to, and what is remembered.
     int windowed_w = 0;
     int windowed_h = 0;
+    // Its place out of full screen (the top-left corner of its inside),
+    // once the window manager has placed it; after that only the person
+    // moves it, and only then is the place remembered.
+    bool placed = false;
+    int windowed_x = 0;
+    int windowed_y = 0;
+    bool moved = false;
+    // The place the window was opened at when it was asked for one, which a
+    // window manager's late placement may still have to be brought back to.
+    bool place_asked = false;
+    int asked_x = 0;
+    int asked_y = 0;
     WindowSettings opened;     // the window as the run opened it
     bool was_opened = false;   // a window was opened: there is something to remember
     int64_t title_until_ns = 0;  // when a message in the title gives way to the title again
@@ -159,14 +173,24 @@ bool OnXServerWithoutWindowManager(SDL_Window* window) {
     Exit(kExitNoDisplay);
 }
 
+// The usable area of each display, by its index; an empty one for a
+// display that does not say.
+std::vector<DesktopArea> UsableAreas() {
+    std::vector<DesktopArea> areas;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r = {0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0) r = {0, 0, 0, 0};
+        areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
 // The window's size at its opening: as the command line asks, else as it
 // was left, else the largest whole multiple of 640x480 that fits; never
 // larger than the usable area of the display it opens on (with room for
 // its frame), so its title bar stays on the screen. A --scale that does not
 // fit gives the largest multiple that does, and a note says so.
-void OpeningSize(int& w, int& h) {
-    SDL_Rect usable = {0, 0, 640, 480 + 64};
-    SDL_GetDisplayUsableBounds(0, &usable);
+void OpeningSize(const DesktopArea& usable, int& w, int& h) {
     const WindowSettings& remembered = Config().remembered;
     const int fitting = OpeningScale(usable.w, usable.h);
     if (Config().scale > 0) {
@@ -188,7 +212,89 @@ void OpeningSize(int& w, int& h) {
     h = std::max(h, kMinimumHeight);
 }
 
+// Where the window opens (x, y), with the size it opens at: where the
+// person left it (in this run, else in the last), when that is on the
+// usable area of a display still there, kept whole on it; else centred on
+// the first display, as a new window.
+void OpeningPlace(int& x, int& y, int& w, int& h) {
+    const std::vector<DesktopArea> areas = UsableAreas();
+    const WindowSettings& remembered = Config().remembered;
+    const bool placed = state.moved || remembered.placed;
+    const int left_x = state.moved ? state.windowed_x : remembered.x;
+    const int left_y = state.moved ? state.windowed_y : remembered.y;
+    const int display = placed ? DisplayAt(areas, left_x, left_y) : -1;
+    DesktopArea area = {0, 0, kMinimumWidth, kMinimumHeight + kFrameAllowance};
+    if (display >= 0) {
+        area = areas[size_t(display)];
+    } else if (!areas.empty() && areas[0].w > 0 && areas[0].h > 0) {
+        area = areas[0];
+    }
+    OpeningSize(area, w, h);
+    x = y = SDL_WINDOWPOS_CENTERED;
+    state.place_asked = display >= 0;
+    if (state.place_asked) {
+        x = left_x;
+        y = left_y;
+        KeepOnArea(area, w, h, x, y);
+        state.asked_x = x;
+        state.asked_y = y;
+    }
+}
+
+// A window manager frames and places a new window before it maps it, and
+// SDL_CreateWindow waits for the map: what it decided is in the events by
+// now. Asked for a place, many put the frame's corner there, so the inside
+// lies a border lower and further right; remembered so, the window would
+// creep by a border each run. Such a window is put where it was asked,
+// through SDL, which counts the frame in.
+void SettlePlace(SDL_Window* window) {
+    SDL_PumpEvents();
+    TakeEventsAtNextRetrace();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (state.place_asked && (x != state.asked_x || y != state.asked_y)) {
+        SDL_SetWindowPosition(window, state.asked_x, state.asked_y);
+        SDL_GetWindowPosition(window, &x, &y);
+    }
+    state.windowed_x = x;
+    state.windowed_y = y;
+    state.placed = true;
+}
+
+// True while the window covers a whole display, as it does in full screen
+// (the window manager's own moves into full screen and back may still be
+// on their way when the program's flag has changed).
+bool CoversADisplay(SDL_Window* window, int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_Rect bounds;
+    return SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0 && x == bounds.x &&
+           y == bounds.y && w == bounds.w && h == bounds.h;
+}
+
 }  // namespace
+
+void WindowMoved() {
+    SDL_Window* window = state.window;
+    if (!window || !state.placed || state.full_screen) return;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+    // SDL's own idea of the place, not the event's: an event may tell of a
+    // place the window has left since (one corrected by SettlePlace).
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if ((x == state.windowed_x && y == state.windowed_y) || CoversADisplay(window, x, y)) return;
+    int top = 0, left = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
+    if (!state.moved && state.place_asked && (left != 0 || top != 0) && x == state.asked_x + left &&
+        y == state.asked_y + top) {
+        // A window manager that placed the window late, at the frame's corner.
+        SDL_SetWindowPosition(window, state.asked_x, state.asked_y);
+        return;
+    }
+    state.windowed_x = x;
+    state.windowed_y = y;
+    state.moved = true;
+}
 
 void OpenWindow() {
     if (state.window) return;
@@ -201,12 +307,12 @@ void OpenWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
-    int w = 0, h = 0;
-    OpeningSize(w, h);
+    int x = 0, y = 0, w = 0, h = 0;
+    OpeningPlace(x, y, w, h);
     // A HiDPI screen gives the drawable its real pixels, which the
     // placement counts in.
-    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    state.placed = false;
+    SDL_Window* window = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) NoDisplay(std::string("window: ") + SDL_GetError());
     state.window = window;
     SetWindowIcon(window);
@@ -216,6 +322,7 @@ void OpenWindow() {
     state.opened = {w, h, Config().full_screen};
     state.was_opened = true;
     state.full_screen = false;
+    SettlePlace(window);
     if (!StartPresentation(window)) {
         const std::string cause = std::string("renderer: ") + SDL_GetError();
         CloseWindow();
@@ -248,7 +355,8 @@ void ForgetWindow() {
 
 void SaveWindowSettings() {
     if (!state.was_opened || Config().settings_damaged) return;
-    const WindowSettings left = {state.windowed_w, state.windowed_h, state.full_screen};
+    const WindowSettings left = {state.windowed_w, state.windowed_h, state.full_screen,
+                                 state.moved,      state.windowed_x, state.windowed_y};
     const WindowSettings settings =
         SettingsToRemember(Config().remembered, state.opened, left, Config().size_given, Config().full_screen_given);
     std::string error;
@@ -289,7 +397,7 @@ void ToggleFullScreen() {
             SDL_SetWindowSize(window, bounds.w, bounds.h);
         } else {
             SDL_SetWindowSize(window, state.windowed_w, state.windowed_h);
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            SDL_SetWindowPosition(window, state.windowed_x, state.windowed_y);
             SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
         }
     } else {
