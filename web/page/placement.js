@@ -14,3 +14,21 @@ export function placeScreen(roomW, roomH) {
   }
   return { x: Math.floor((roomW - w) / 2), y: Math.floor((roomH - h) / 2), w, h };
 }
+
+// The whole multiple a screen side of `screen` pixels is enlarged by before
+// it is filtered to a box side of `box` device pixels: exactly box / screen
+// where that is whole, else the next larger one, so that the filter only
+// ever shrinks and softens an edge by at most one device pixel.
+export function wholeMultiple(screen, box) {
+  return Math.max(Math.ceil(box / screen), 1);
+}
+
+// The fewest device pixels that are a whole number of CSS pixels too at
+// this pixel ratio (1 at 1, 2 at 2, 5 at 1.25, 3 at 1.5).
+export function commonStep(ratio) {
+  for (let css = 1; css <= 64; css++) {
+    const device = css * ratio;
+    if (Math.abs(device - Math.round(device)) < 1e-6) return Math.round(device);
+  }
+  return Math.max(Math.round(ratio), 1);
+}

@@ -15,7 +15,7 @@ const kIssueFiles = ['zelkofru.n', 'frunzelk.o'];
 const reader = document.getElementById('reader');
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
-const screen = createScreen(canvas);
+const screen = createScreen(canvas, document.getElementById('view'));
 const textScreen = document.getElementById('text-screen');
 const status = document.getElementById('status');
 const startAgain = document.getElementById('start-again');
@@ -30,16 +30,12 @@ let goodIssue = null;  // the last issue read without a failure
 // ------------------------------------------------------------ the screen ---
 
 // The screen takes the largest 4:3 area of the stage (placement.js), in
-// whichever mode: the canvas keeps the screen's own pixels and the browser
-// scales it without smoothing.
+// whichever mode: the canvas keeps the screen's own pixels, and screen.js
+// fills the box with them.
 function layOut() {
   const ratio = window.devicePixelRatio || 1;
   const room = stage.getBoundingClientRect();
-  const place = placeScreen(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
-  canvas.style.left = `${place.x / ratio}px`;
-  canvas.style.top = `${place.y / ratio}px`;
-  canvas.style.width = `${place.w / ratio}px`;
-  canvas.style.height = `${place.h / ratio}px`;
+  screen.place(placeScreen(Math.floor(room.width * ratio), Math.floor(room.height * ratio)), ratio);
 }
 new ResizeObserver(layOut).observe(stage);
 window.addEventListener('resize', layOut);

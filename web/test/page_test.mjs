@@ -498,7 +498,7 @@ test('by touch alone on a phone: the dialog, the title, a swipe, a tap, article 
 // room the page leaves it, its edges on device pixels, on a desktop above
 // the bar, on a phone held upright across the full width with the keys
 // below, held sideways at the full height with the keys beside it; and
-// crisp at every pixel ratio (no colour the screen does not have).
+// sharp at every pixel ratio.
 const kRooms = [
   { name: '1920x1080', viewport: { width: 1920, height: 1080 }, fills: 'height' },
   { name: 'phone upright', viewport: { ...kPhone.viewport }, fills: 'width', keys: 'below' },
@@ -532,28 +532,73 @@ function checkPlacement(room, p, mode) {
   if (!room.keys) assert.equal(p.keys, null, `${where}: keys on a desktop`);
 }
 
-// Every screenshot pixel of the screen's box (less the focus ring) has a
-// colour the canvas has: no smoothing anywhere.
-async function checkCrisp(page, where) {
-  const canvas = await canvasRgb(page);
-  const colours = new Set();
-  for (let i = 0; i < canvas.length; i += 3) colours.add((canvas[i] << 16) | (canvas[i + 1] << 8) | canvas[i + 2]);
-  const b = await screenBox(page);
-  const shot = readPng(await page.screenshot({
-    type: 'png', clip: { x: b.left + 4, y: b.top + 4, width: b.width - 8, height: b.height - 8 } }));
-  let foreign = 0;
-  for (let i = 0; i < shot.rgb.length; i += 3) {
-    if (!colours.has((shot.rgb[i] << 16) | (shot.rgb[i + 1] << 8) | shot.rgb[i + 2])) foreign++;
+// One device pixel's place in a box of `output` pixels showing `source`
+// screen pixels enlarged k times (the first and second screen pixel it
+// takes from, and the second's weight in 256ths: none but where the device
+// pixel straddles two enlarged screen pixels), as the desktop's sharp
+// filter counts it.
+function sharpTaps(source, k, output) {
+  const enlarged = source * k, taps = [];
+  for (let o = 0; o < output; o++) {
+    const at = Math.min(Math.max(Math.floor(((2 * o + 1) * enlarged * 256) / (2 * output)) - 128, 0),
+                        (enlarged - 1) * 256);
+    const e0 = Math.floor(at / 256), e1 = Math.min(e0 + 1, enlarged - 1);
+    const first = Math.floor(e0 / k), second = Math.floor(e1 / k);
+    taps.push({ first, second, weight: first === second ? 0 : at % 256 });
   }
-  assert.equal(foreign, 0, `${where}: ${foreign} pixels of colours the screen does not have`);
+  return taps;
 }
 
-test('the screen fills the room in every mode, crisp at every pixel ratio', async () => {
+// The screen's box in a screenshot (less the focus ring), against the
+// canvas: every device pixel that lies within one enlarged screen pixel
+// has its colour exactly, every other one a colour between those of the
+// screen pixels it straddles. So pixels are blocks of one size, sharp but
+// for edges of at most one device pixel: a nearest scaling at a fraction
+// (blocks of one and two device pixels) or a smoothing of the whole screen
+// fails it. Screen pixels that change while the canvas is read around the
+// screenshot (the text screen's blinking cursor) are left out.
+async function checkSharp(page, where) {
+  const reads = [];
+  const read = async () => { reads.push(await canvasRgb(page)); await sleep(80); };
+  for (let i = 0; i < 3; i++) await read();
+  const [w, h] = await canvasSize(page);
+  const b = await screenBox(page);
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const shot = readPng(await page.screenshot({ type: 'png', captureBeyondViewport: false }));
+  for (let i = 0; i < 3; i++) await read();
+  const rgb = reads[0];
+  const steady = new Uint8Array(w * h).map((_, i) => reads.every((r) => r[i * 3] === rgb[i * 3] &&
+    r[i * 3 + 1] === rgb[i * 3 + 1] && r[i * 3 + 2] === rgb[i * 3 + 2]) ? 1 : 0);
+  const bx = Math.round(b.left * ratio), by = Math.round(b.top * ratio);
+  const bw = Math.round(b.width * ratio), bh = Math.round(b.height * ratio), ring = Math.ceil(4 * ratio);
+  const across = sharpTaps(w, Math.ceil(bw / w), bw), down = sharpTaps(h, Math.ceil(bh / h), bh);
+  let wrong = 0, first = '';
+  for (let y = ring; y < bh - ring; y++) {
+    for (let x = ring; x < bw - ring; x++) {
+      const X = across[x], Y = down[y];
+      const taps = [Y.first * w + X.first, Y.first * w + X.second, Y.second * w + X.first, Y.second * w + X.second];
+      if (!taps.every((t) => steady[t])) continue;
+      const pure = X.weight === 0 && Y.weight === 0;
+      for (let c = 0; c < 3; c++) {
+        const got = shot.rgb[((by + y) * shot.width + bx + x) * 3 + c];
+        const values = taps.map((t) => rgb[t * 3 + c]);
+        const low = pure ? values[0] : Math.min(...values), high = pure ? values[0] : Math.max(...values);
+        if (got < low - 2 || got > high + 2) {
+          if (!wrong) first = ` (the first at ${x},${y} of the box: ${got}, not ${low}..${high})`;
+          wrong++;
+        }
+      }
+    }
+  }
+  assert.equal(wrong, 0, `${where}: ${wrong} colour values not of the screen's pixels enlarged sharply${first}`);
+}
+
+test('the screen fills the room in every mode, sharp at every pixel ratio', async () => {
   for (const room of kRooms) {
     const touch = room.keys !== undefined;
     const page = await newPage({ device: touch ? { ...kPhone, viewport: room.viewport } : null, viewport: room.viewport });
     await page.goto(`${server.base}/index.html`);
-    const atEveryRatio = async (mode, crisp) => {
+    const atEveryRatio = async (mode, sharp) => {
       for (const ratio of kRatios) {
         await page.setViewport({ ...room.viewport, deviceScaleFactor: ratio });
         // The emulated ratio comes without the resize a zoom or another
@@ -562,7 +607,7 @@ test('the screen fills the room in every mode, crisp at every pixel ratio', asyn
         await until('the new layout', async () => (await placement(page)).ratio === ratio);
         await sleep(100);
         checkPlacement(room, await placement(page), mode);
-        if (crisp) await checkCrisp(page, `${room.name} at ${ratio}, ${mode}`);
+        if (sharp) await checkSharp(page, `${room.name} at ${ratio}, ${mode}`);
       }
     };
     await answerSetup(page, '');
@@ -574,7 +619,7 @@ test('the screen fills the room in every mode, crisp at every pixel ratio', asyn
     await page.keyboard.press('KeyX');
     await until('the menu', async () => (await canvasSize(page))[0] === 640);
     await settled(page);
-    await atEveryRatio('the menu', room.name === '1920x1080');
+    await atEveryRatio('the menu', true);
     assert.deepEqual(page.problems, []);
     await page.done();
   }
