@@ -268,28 +268,25 @@ function webglView(view, firstWebgl) {
   };
 }
 
-// The view's drawing by the 2D canvas: enlarged without smoothing into a
-// canvas of its own, then shrunk by the linear filter without mipmaps
-// (the low quality), which blends only where a device pixel straddles two
-// blocks.
+// The view's drawing by the 2D canvas: the screen enlarged without
+// smoothing into the view at the whole multiple, which the browser shrinks
+// to the box as it composes the page, by its linear filter (the view's
+// image-rendering is its default there). A second pass over the box's
+// pixels on the processor would cost the page more than the compositor's
+// own.
 function canvasView(view) {
   const context = view.getContext('2d', { alpha: false });
-  const enlarged = document.createElement('canvas');
-  const enlargedContext = enlarged.getContext('2d', { alpha: false });
-  return (screenCanvas, kx, ky, box) => {
+  const draw = (screenCanvas, kx, ky) => {
     const w = screenCanvas.width * kx, h = screenCanvas.height * ky;
-    if (enlarged.width !== w || enlarged.height !== h) {
-      enlarged.width = w;
-      enlarged.height = h;
+    if (view.width !== w || view.height !== h) {
+      view.width = w;
+      view.height = h;
     }
-    enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(screenCanvas, 0, 0, w, h);
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, view.width, view.height);
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'low';
-    context.drawImage(enlarged, box.x, box.y, box.w, box.h);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(screenCanvas, 0, 0, w, h);
   };
+  draw.enlarges = true;
+  return draw;
 }
 
 // The screen drawer for the canvas, and the view beside it.
@@ -307,6 +304,7 @@ export function createScreen(canvas, view) {
   }
   if (!screen) screen = canvasScreen(canvas);
   if (!drawView) drawView = canvasView(view);
+  view.classList.toggle('device-pixels', !drawView.enlarges);
 
   // The box in device pixels, where it lies in the view, and whether the
   // view shows the screen.
@@ -342,6 +340,12 @@ export function createScreen(canvas, view) {
         element.style.height = `${h / ratio}px`;
       };
       css(canvas, place.x, place.y, place.w, place.h);
+      box = place;
+      if (drawView.enlarges) {
+        css(view, place.x, place.y, place.w, place.h);
+        present();
+        return;
+      }
       // The browser composes a canvas on whole CSS pixels: the view's edges
       // go out to the nearest that are whole device pixels too, its margin
       // black like the stage, so that each of its pixels is one device pixel.
@@ -353,7 +357,6 @@ export function createScreen(canvas, view) {
         view.width = x1 - x0;
         view.height = y1 - y0;
       }
-      box = place;
       inView = { x: place.x - x0, y: place.y - y0, w: place.w, h: place.h };
       present();
     },
