@@ -560,10 +560,10 @@ function sharpTaps(source, k, output) {
 // screenshot (the text screen's blinking cursor) are left out. The 2D
 // canvas's view is shrunk by the browser as it composes, on whole CSS
 // pixels: exactly so only where the box's edges are whole CSS pixels too.
-async function checkSharp(page, where) {
+async function sharpFaults(page) {
   const b = await screenBox(page);
   const drawing = await page.evaluate(() => window.zindo.drawing);
-  if (drawing === '2d' && ![b.left, b.top, b.width, b.height].every(Number.isInteger)) return;
+  if (drawing === '2d' && ![b.left, b.top, b.width, b.height].every(Number.isInteger)) return { wrong: 0 };
   const reads = [];
   const read = async () => { reads.push(await canvasRgb(page)); await sleep(80); };
   for (let i = 0; i < 3; i++) await read();
@@ -595,7 +595,20 @@ async function checkSharp(page, where) {
       }
     }
   }
-  assert.equal(wrong, 0, `${where}: ${wrong} colour values not of the screen's pixels enlarged sharply${first}`);
+  return { wrong, first };
+}
+
+// A blink can also come and go between two reads of the canvas, so the
+// check is taken again before it fails; a fault of the scaling fails it
+// every time.
+async function checkSharp(page, where) {
+  let result;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    result = await sharpFaults(page);
+    if (result.wrong === 0) return;
+  }
+  assert.equal(result.wrong, 0, `${where}: ${result.wrong} colour values not of the screen's pixels enlarged sharply` +
+               result.first);
 }
 
 test('the screen fills the room in every mode, sharp at every pixel ratio', async () => {
