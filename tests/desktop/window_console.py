@@ -341,7 +341,9 @@ def test_launcher_session(x, font):
         run.export_article()
         wait_for(lambda: open(path, "rb").read() == exports[name], 10, "the export in the reader's own folder")
         check(open(path + "~", "rb").read() == b"my own notes\n", "the earlier file was not kept as ~")
-        title = wait_for(lambda: "saved" in run.xdo("getwindowname", run.window) and
+        # The menu's screenshot just before was told in the title too: wait
+        # for the line that names the export.
+        title = wait_for(lambda: f"saved {name} in" in run.xdo("getwindowname", run.window) and
                          run.xdo("getwindowname", run.window), 5, "the title telling the save")
         check(f"saved {name} in ~/Dokumente/Zindo #05" in title and f"kept the earlier file as {name}~" in title,
               f"the title says {title!r}")
