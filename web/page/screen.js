@@ -268,6 +268,15 @@ function webglView(view, firstWebgl) {
   };
 }
 
+// A canvas's backing store set to w x h, left alone (and its pixels kept)
+// when it is that size already.
+function sizeCanvas(canvas, w, h) {
+  if (canvas.width !== w || canvas.height !== h) {
+    canvas.width = w;
+    canvas.height = h;
+  }
+}
+
 // The view's drawing by the 2D canvas: the screen enlarged without
 // smoothing into the view at the whole multiple, which the browser shrinks
 // to the box as it composes the page, by its linear filter (the view's
@@ -278,10 +287,7 @@ function canvasView(view) {
   const context = view.getContext('2d', { alpha: false });
   const draw = (screenCanvas, kx, ky) => {
     const w = screenCanvas.width * kx, h = screenCanvas.height * ky;
-    if (view.width !== w || view.height !== h) {
-      view.width = w;
-      view.height = h;
-    }
+    sizeCanvas(view, w, h);
     context.imageSmoothingEnabled = false;
     context.drawImage(screenCanvas, 0, 0, w, h);
   };
@@ -308,16 +314,21 @@ export function createScreen(canvas, view) {
 
   // The box in device pixels, where it lies in the view, and whether the
   // view shows the screen.
-  let box = null, inView = null, viewShown = false;
+  let box = null, inView = null, viewShown = false, viewSize = { w: 0, h: 0 };
   function present() {
     if (!box || box.w <= 0 || box.h <= 0) return;
     const kx = wholeMultiple(canvas.width, box.w), ky = wholeMultiple(canvas.height, box.h);
     const sharp = kx * canvas.width !== box.w || ky * canvas.height !== box.h;
+    if (sharp && !drawView.enlarges) sizeCanvas(view, viewSize.w, viewSize.h);
     if (sharp) drawView(canvas, kx, ky, inView);
     if (sharp !== viewShown) {
       viewShown = sharp;
       view.hidden = !sharp;
       canvas.classList.toggle('under-view', sharp);
+      // A hidden view gives its pixels back (a view of the dialog's text
+      // screen holds several megabytes), and takes its size again when it
+      // is shown next.
+      if (!sharp) view.width = view.height = 0;
     }
   }
   return {
@@ -353,10 +364,7 @@ export function createScreen(canvas, view) {
       const x0 = Math.floor(place.x / step) * step, y0 = Math.floor(place.y / step) * step;
       const x1 = Math.ceil((place.x + place.w) / step) * step, y1 = Math.ceil((place.y + place.h) / step) * step;
       css(view, x0, y0, x1 - x0, y1 - y0);
-      if (view.width !== x1 - x0 || view.height !== y1 - y0) {
-        view.width = x1 - x0;
-        view.height = y1 - y0;
-      }
+      viewSize = { w: x1 - x0, h: y1 - y0 };
       inView = { x: place.x - x0, y: place.y - y0, w: place.w, h: place.h };
       present();
     },
