@@ -4,7 +4,7 @@
 // keys, the mouse and the touches for the machine, offers exports as
 // downloads and says when the run has ended. The machine
 // (src/machine/web/) reaches this side as Module.page.
-import { createScreen } from './screen.js';
+import { createScreen, sizeCanvas } from './screen.js';
 import { createSound } from './sound.js';
 import { placeScreen } from './placement.js';
 import { createKeyStrip, offeredDigits, pressKey, touchFirst, watchTouches } from './touch.js';
@@ -102,10 +102,7 @@ function keepFramesComing(ms) {
 
 // Each frame at the size of the mode it shows (screen.js draws it).
 function showFrame(width, height, draw) {
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-  }
+  sizeCanvas(canvas, width, height);
   draw();
   if (!window.zindo.firstFrameMs) {
     window.zindo.firstFrameMs = performance.now();
@@ -366,17 +363,22 @@ reader.addEventListener('drop', async (e) => {
 
 // What the machine calls. A run that was left (a new issue, start again)
 // is never resumed: its waits stay pending until it is let go.
+// A timer's delay until deadlineMs on the page's clock. Delays are whole
+// milliseconds, cut short: rounded up, for a timer that fired early would
+// be waited for again, and a short timer set from a timer waits at least
+// 4 ms.
+function delayUntil(deadlineMs) {
+  return Math.max(0, Math.ceil(deadlineMs - performance.now()));
+}
+
 function pageOf(thisRun) {
   const written = new Set();
   return {
-    // A timer's delay is whole milliseconds, cut short; one that fired
-    // early would be waited for again, and a short timer set from a timer
-    // waits at least 4 ms.
     waitUntil(deadlineMs, wakeOnInput) {
       if (thisRun !== run) return new Promise(() => {});
       if (wakeOnInput && thisRun.events.length) return Promise.resolve();
       return new Promise((resolve) => {
-        const timer = setTimeout(done, Math.max(0, Math.ceil(deadlineMs - performance.now())));
+        const timer = setTimeout(done, delayUntil(deadlineMs));
         function done() {
           clearTimeout(timer);
           thisRun.wake = null;
@@ -390,7 +392,7 @@ function pageOf(thisRun) {
     waitForRetrace(deadlineMs) {
       if (thisRun !== run) return new Promise(() => {});
       return new Promise((resolve) => {
-        const timer = setTimeout(() => finish(0), Math.max(0, Math.ceil(deadlineMs - performance.now())));
+        const timer = setTimeout(() => finish(0), delayUntil(deadlineMs));
         const wait = { deadlineMs, take: () => finish(1) };
         function finish(byFrame) {
           clearTimeout(timer);

@@ -270,7 +270,7 @@ function webglView(view, firstWebgl) {
 
 // A canvas's backing store set to w x h, left alone (and its pixels kept)
 // when it is that size already.
-function sizeCanvas(canvas, w, h) {
+export function sizeCanvas(canvas, w, h) {
   if (canvas.width !== w || canvas.height !== h) {
     canvas.width = w;
     canvas.height = h;
